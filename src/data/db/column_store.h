@@ -1,0 +1,77 @@
+#pragma once
+// Typed storage for one result column of a dataset: one 64-bit slot per row (integer, double
+// bits, packed date-time, or a text reference into a UTF-8 arena) and a null bitmap allocated
+// only when a null appears. Values whose storage class does not fit the column's kind (SQLite
+// lets any column hold anything) are kept as QVariants on the side, so nothing read is lost.
+// QVariants are made only when a caller asks for one.
+
+#include "data/db/field.h"
+
+#include <QVariant>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace data::db {
+
+// Seconds since 1970-01-01 00:00:00 of a calendar date and time (no time zone).
+std::int64_t packDateTime(int year, int month, int day, int hour, int minute, int second);
+QDateTime unpackDateTime(std::int64_t packed);
+// Parses "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" or with 'T'; false when it is none of these.
+bool parseIsoDateTime(std::string_view text, std::int64_t &packed);
+// "YYYY-MM-DD" when the time is midnight, else "YYYY-MM-DD HH:MM:SS".
+QString isoText(std::int64_t packed);
+
+class ColumnStore {
+public:
+    enum class Slot { Int, Real, Date, Text };
+
+    explicit ColumnStore(FieldKind kind);
+
+    FieldKind kind() const { return m_kind; }
+    Slot slot() const { return m_slot; }
+    int size() const { return int(m_data.size()); }
+
+    bool isNull(int row) const
+    {
+        return !m_nulls.empty() && (m_nulls[std::size_t(row) >> 6] >> (row & 63)) & 1u;
+    }
+    bool hasOddValue(int row) const { return !m_odd.empty() && m_odd.count(row); }
+    // Raw access for sorting, filtering and summaries (valid when !isNull and !hasOddValue).
+    std::int64_t intAt(int row) const { return std::int64_t(m_data[std::size_t(row)]); }
+    double realAt(int row) const;
+    std::string_view textAt(int row) const;
+
+    QVariant value(int row) const;
+    void set(int row, const QVariant &value); // value already of the column's kind, or null
+
+    // Appending while reading rows.
+    void appendNull();
+    void appendInt(std::int64_t v);
+    void appendReal(double v);
+    void appendText(const char *utf8, std::size_t len); // for Date columns: parsed, else odd
+    void appendOdd(const QVariant &value);
+
+    void insertRow(int row); // a null row
+    void removeRow(int row);
+    void clear();
+    void reserve(std::size_t rows);
+    void squeeze();
+    std::size_t memoryBytes() const;
+
+private:
+    void setNull(int row, bool null);
+    std::uint64_t storeText(const char *utf8, std::size_t len);
+    void shiftOdd(int fromRow, int delta);
+
+    FieldKind m_kind;
+    Slot m_slot;
+    std::vector<std::uint64_t> m_data;
+    std::vector<std::uint64_t> m_nulls;
+    std::string m_arena; // UTF-8 texts, referenced as offset << 24 | length
+    std::unordered_map<int, QVariant> m_odd;
+};
+
+} // namespace data::db
