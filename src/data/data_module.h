@@ -10,6 +10,7 @@
 #include "data/db/dataset.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
@@ -50,6 +51,9 @@ public:
     std::function<void(const QString &name)> closeObjects;
     // Set by the parameter editor: LockTypeRows(lock).
     std::function<void(bool lock)> lockTypeRows;
+    // Decodes the template into a new database (source, target, key text); set by the program
+    // (the codec sits beside this library, not below it). Without it a missing database fails.
+    std::function<void(const QString &source, const QString &target, const QString &key)> decodeTemplate;
 
 private:
     void DataModuleCreate();

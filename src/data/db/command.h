@@ -1,8 +1,8 @@
 #pragma once
 // An SQL statement run without a result set. Setting the text takes its parameters from the
 // colon markers in it (":name", outside quotes and comments), in order of first appearance; values
-// are set by index or by name and bound when the command runs. A parameter left without a value
-// is bound as Null.
+// are set by index or by name and bound when the command runs. Running with a parameter that was
+// given no value fails (a Null is a value).
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +43,7 @@ private:
     QString m_text;
     QStringList m_names;
     std::vector<QVariant> m_values;
+    std::vector<bool> m_assigned;
 };
 
 } // namespace data::db

@@ -12,8 +12,10 @@
 // Qt signals tell views what changed; their slots must not throw.
 
 #include "data/db/column_store.h"
+#include "data/db/command.h"
 #include "data/db/field.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace data::db {
 
@@ -129,7 +133,7 @@ signals:
 private:
     friend class Field;
     void loadRows();
-    void buildFields(struct sqlite3_stmt *stmt, bool fromTable);
+    void buildFields(::sqlite3_stmt *stmt, bool fromTable);
     void checkBrowsable(const char *operation) const;
     void checkWritable() const;
     void beginNewRow(int row);

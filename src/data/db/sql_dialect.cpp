@@ -1,0 +1,262 @@
+#include "data/db/sql_dialect.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace data::db {
+
+FieldKind kindOfDeclaredType(const QString &declaredType, int &size)
+{
+    size = 0;
+    QString t = declaredType.trimmed().toLower();
+    const int paren = t.indexOf(QLatin1Char('('));
+    int arg = 0;
+    if (paren >= 0) {
+        arg = t.mid(paren + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        t = t.left(paren).trimmed();
+    }
+    if (t == QLatin1String("varchar") || t == QLatin1String("nvarchar") || t == QLatin1String("char")
+        || t == QLatin1String("nchar") || t == QLatin1String("character") || t == QLatin1String("text")
+        || t == QLatin1String("string")) {
+        if (arg > 0 || t != QLatin1String("text")) {
+            size = arg > 0 ? arg : 255;
+            return FieldKind::Text;
+        }
+        return FieldKind::Memo;
+    }
+    if (t == QLatin1String("memo") || t == QLatin1String("longtext") || t == QLatin1String("ntext")
+        || t == QLatin1String("clob") || t == QLatin1String("mediumtext"))
+        return FieldKind::Memo;
+    if (t == QLatin1String("counter") || t == QLatin1String("autoincrement") || t == QLatin1String("autoinc"))
+        return FieldKind::AutoInc;
+    if (t == QLatin1String("integer") || t == QLatin1String("int") || t == QLatin1String("long")
+        || t == QLatin1String("bigint") || t == QLatin1String("int64"))
+        return FieldKind::Integer;
+    if (t == QLatin1String("smallint") || t == QLatin1String("short") || t == QLatin1String("word")
+        || t == QLatin1String("tinyint") || t == QLatin1String("byte"))
+        return FieldKind::SmallInt;
+    if (t == QLatin1String("float") || t == QLatin1String("double") || t == QLatin1String("real")
+        || t == QLatin1String("currency") || t == QLatin1String("numeric") || t == QLatin1String("decimal")
+        || t == QLatin1String("money") || t == QLatin1String("single"))
+        return FieldKind::Float;
+    if (t == QLatin1String("datetime") || t == QLatin1String("date") || t == QLatin1String("datetext")
+        || t == QLatin1String("timestamp") || t == QLatin1String("time"))
+        return FieldKind::DateTime;
+    if (t == QLatin1String("bit") || t == QLatin1String("yesno") || t == QLatin1String("boolean")
+        || t == QLatin1String("bool") || t == QLatin1String("boolean_int") || t == QLatin1String("logical"))
+        return FieldKind::Boolean;
+    return FieldKind::WideText;
+}
+
+namespace {
+QString mappedType(const QString &type)
+{
+    const QString t = type.toLower();
+    if (t == QLatin1String("memo"))
+        return QStringLiteral("longtext");
+    if (t == QLatin1String("datetime") || t == QLatin1String("date"))
+        return QStringLiteral("datetext");
+    if (t == QLatin1String("currency"))
+        return QStringLiteral("double");
+    if (t == QLatin1String("yesno"))
+        return QStringLiteral("boolean_int");
+    if (t == QLatin1String("counter") || t == QLatin1String("autoincrement"))
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    return type;
+}
+
+// Replaces the type word that follows a column name at position `pos` (just after the name).
+int mapTypeAfter(QString &sql, int pos)
+{
+    static const QRegularExpression typeWord(QStringLiteral(R"(\G(\s+)([A-Za-z_]+))"));
+    auto m = typeWord.match(sql, pos, QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch())
+        return pos;
+    const QString replacement = mappedType(m.captured(2));
+    sql.replace(m.capturedStart(2), m.capturedLength(2), replacement);
+    return m.capturedStart(2) + replacement.size();
+}
+} // namespace
+
+QString mapDdlTypes(const QString &sql)
+{
+    static const QRegularExpression alterAdd(
+        QStringLiteral(R"(^\s*alter\s+table\s+\S+\s+add\s+(?:column\s+)?("[^"]+"|\[[^\]]+\]|\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression create(QStringLiteral(R"(^\s*create\s+table\s+[^(]+\()"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    if (auto m = alterAdd.match(out); m.hasMatch()) {
+        mapTypeAfter(out, m.capturedEnd(1));
+        return out;
+    }
+    auto m = create.match(out);
+    if (!m.hasMatch())
+        return out;
+    // Column definitions: after "(" and after each top-level ",", a name then its type.
+    static const QRegularExpression name(QStringLiteral(R"(\G\s*("[^"]+"|\[[^\]]+\]|\w+))"));
+    int pos = m.capturedEnd();
+    int depth = 1;
+    bool atDefinition = true;
+    while (pos < out.size() && depth > 0) {
+        if (atDefinition) {
+            atDefinition = false;
+            auto n = name.match(out, pos, QRegularExpression::NormalMatch,
+                                QRegularExpression::AnchorAtOffsetMatchOption);
+            if (n.hasMatch()) {
+                const QString word = n.captured(1).toLower();
+                const bool constraint = word == QLatin1String("primary") || word == QLatin1String("unique")
+                                        || word == QLatin1String("check") || word == QLatin1String("foreign")
+                                        || word == QLatin1String("constraint");
+                pos = constraint ? n.capturedEnd() : mapTypeAfter(out, n.capturedEnd());
+                continue;
+            }
+        }
+        const QChar c = out.at(pos);
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            atDefinition = true;
+        } else if (c == QLatin1Char('\'')) {
+            const int end = out.indexOf(QLatin1Char('\''), pos + 1);
+            pos = end < 0 ? out.size() : end;
+        }
+        ++pos;
+    }
+    return out;
+}
+
+int compareNoCase(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+bool equalsNoCase(const QString &a, const QString &b)
+{
+    return a.size() == b.size() ? QString::compare(a, b, Qt::CaseInsensitive) == 0
+                                : a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+QString argText(sqlite3_value *v)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void upperFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void lowerFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+// LIKE with % and _ (and an optional escape character), folding case for all of Unicode.
+bool likeMatch(const QString &pattern, int pi, const QString &text, int ti, QChar escape)
+{
+    while (pi < pattern.size()) {
+        QChar p = pattern.at(pi);
+        if (!escape.isNull() && p == escape && pi + 1 < pattern.size()) {
+            if (ti >= text.size() || pattern.at(pi + 1).toCaseFolded() != text.at(ti).toCaseFolded())
+                return false;
+            pi += 2;
+            ++ti;
+            continue;
+        }
+        if (p == QLatin1Char('%')) {
+            while (pi < pattern.size() && pattern.at(pi) == QLatin1Char('%'))
+                ++pi;
+            if (pi == pattern.size())
+                return true;
+            for (int k = ti; k <= text.size(); ++k)
+                if (likeMatch(pattern, pi, text, k, escape))
+                    return true;
+            return false;
+        }
+        if (ti >= text.size())
+            return false;
+        if (p != QLatin1Char('_') && p.toCaseFolded() != text.at(ti).toCaseFolded())
+            return false;
+        ++pi;
+        ++ti;
+    }
+    return ti == text.size();
+}
+
+void likeFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    // like(pattern, text) is how SQLite calls the function for "text LIKE pattern".
+    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), 0, argText(argv[1]), 0, escape) ? 1 : 0);
+}
+
+int noCaseCollation(void *, int la, const void *a, int lb, const void *b)
+{
+    const auto *pa = static_cast<const unsigned char *>(a);
+    const auto *pb = static_cast<const unsigned char *>(b);
+    // ASCII fast path: fold only letters, stop at the first non-ASCII byte.
+    const int n = std::min(la, lb);
+    int i = 0;
+    for (; i < n; ++i) {
+        unsigned char ca = pa[i], cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80)
+            break;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 32;
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 32;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i == n)
+        return la == lb ? 0 : (la < lb ? -1 : 1);
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(pa + i), la - i);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(pb + i), lb - i);
+    const int c = QString::compare(sa, sb, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+} // namespace
+
+void registerUnicodeFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "upper", 1, flags, nullptr, upperFn, nullptr, nullptr);
+    sqlite3_create_function(db, "lower", 1, flags, nullptr, lowerFn, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, flags, nullptr, likeFn, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, flags, nullptr, likeFn, nullptr, nullptr);
+    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation);
+}
+
+} // namespace data::db
