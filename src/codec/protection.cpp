@@ -1,0 +1,7 @@
+#include "codec/protection.h"
+
+namespace codec {
+
+TProtection::~TProtection() = default;
+
+} // namespace codec
