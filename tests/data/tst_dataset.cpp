@@ -1,0 +1,390 @@
+#include "core/errors.h"
+#include "data/db/command.h"
+#include "data/db/connection.h"
+#include "data/db/dataset.h"
+#include "data/db/sql_dialect.h"
+#include "testutil/testutil.h"
+
+#include <QLocale>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace data::db;
+
+namespace {
+// Creates a database file with the given SQL through the raw engine (no mapping of ours).
+QString makeDb(const QTemporaryDir &dir, const char *sql, const QString &name = QStringLiteral("t.db"))
+{
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK)
+        qFatal("fixture: %s", err);
+    sqlite3_close(db);
+    return path;
+}
+
+const char *kPeople = R"(
+create table people(id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(10) not null, born datetext,
+                    amount float, note longtext, kind integer);
+insert into people(name, born, amount, note, kind) values ('Анна', '1990-05-01', 10.5, '007', 1);
+insert into people(name, born, amount, note, kind) values ('Борис', '1985-12-31 10:20:30', null, null, 2);
+insert into people(name, born, amount, note, kind) values ('вера', null, 3, 'x', 1);
+create table kinds(id INTEGER PRIMARY KEY AUTOINCREMENT, title varchar(20));
+insert into kinds(title) values ('first');
+insert into kinds(title) values ('second');
+)";
+
+int scalar(Connection &c, const QString &sql)
+{
+    Dataset ds(&c);
+    ds.setSql(sql);
+    ds.open();
+    return ds.field(0)->value().toInt();
+}
+} // namespace
+
+class TestDataset : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void fieldKindsAndValues()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from people"));
+        ds.open();
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID"))->kind(), FieldKind::AutoInc);
+        QVERIFY(ds.fieldByName(QStringLiteral("id"))->isReadOnly());
+        Field *name = ds.fieldByName(QStringLiteral("name"));
+        QCOMPARE(name->kind(), FieldKind::Text);
+        QCOMPARE(name->size(), 10);
+        QVERIFY(name->isRequired());
+        QCOMPARE(ds.fieldByName(QStringLiteral("born"))->kind(), FieldKind::DateTime);
+        QCOMPARE(ds.fieldByName(QStringLiteral("note"))->kind(), FieldKind::Memo);
+        QCOMPARE(ds.fieldByName(QStringLiteral("amount"))->kind(), FieldKind::Float);
+        QVERIFY(ds.fieldByName(QStringLiteral("missing")) == nullptr);
+
+        QCOMPARE(name->asString(), QStringLiteral("Анна"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("born"))->value().toDateTime(), QDateTime(QDate(1990, 5, 1), QTime(0, 0)));
+        QCOMPARE(ds.fieldByName(QStringLiteral("born"))->displayText(), QStringLiteral("01.05.1990"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("note"))->asString(), QStringLiteral("007"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("born"))->displayTextAt(1), QStringLiteral("31.12.1985 10:20:30"));
+        QVERIFY(ds.fieldByName(QStringLiteral("amount"))->valueAt(1).isNull());
+        Field *amount = ds.fieldByName(QStringLiteral("amount"));
+        amount->setDisplayFormat(QStringLiteral(",0.00"));
+        QCOMPARE(amount->displayTextAt(0), QStringLiteral("10,50"));
+        QCOMPARE(amount->editTextAt(0), QStringLiteral("10,5"));
+        QVERIFY(!ds.isReadOnly());
+    }
+
+    void formatFloatPatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        const QString nbsp = QLocale().groupSeparator();
+        QTest::newRow("grouped 2") << ",0.00" << 1234567.891 << (QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,89"));
+        QTest::newRow("3 decimals") << ",0.000" << 0.5 << QStringLiteral("0,500");
+        QTest::newRow("negative") << ",0.00" << -1500.0 << (QStringLiteral("-1") + nbsp + QStringLiteral("500,00"));
+        QTest::newRow("negative zero") << "0.00" << -0.001 << QStringLiteral("0,00");
+        QTest::newRow("optional") << "0.###" << 1.5 << QStringLiteral("1,5");
+        QTest::newRow("integer") << ",0" << 999.0 << QStringLiteral("999");
+    }
+    void formatFloatPatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(formatFloat(pattern, value), text);
+    }
+
+    void editPostCancelWithEvents()
+    {
+        QTemporaryDir dir;
+        const QString path = makeDb(dir, kPeople);
+        Connection c;
+        c.open(path);
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from people"));
+        QStringList events;
+        ds.beforeEdit = [&](Dataset &) { events << QStringLiteral("beforeEdit"); };
+        ds.beforePost = [&](Dataset &) { events << QStringLiteral("beforePost"); };
+        ds.afterPost = [&](Dataset &) { events << QStringLiteral("afterPost"); };
+        ds.afterCancel = [&](Dataset &) { events << QStringLiteral("afterCancel"); };
+        ds.open();
+        ds.moveTo(1);
+        ds.fieldRef(QStringLiteral("name")).setAsString(QStringLiteral("Богдан"));
+        QCOMPARE(ds.state(), DatasetState::Edit);
+        QCOMPARE(ds.value(1, 1).toString(), QStringLiteral("Богдан")); // views see the buffer
+        ds.post();
+        QCOMPARE(ds.state(), DatasetState::Browse);
+        ds.fieldRef(QStringLiteral("name")).setAsString(QStringLiteral("Никто"));
+        ds.cancel();
+        QCOMPARE(ds.fieldRef(QStringLiteral("name")).asString(), QStringLiteral("Богдан"));
+        QCOMPARE(events, (QStringList{QStringLiteral("beforeEdit"), QStringLiteral("beforePost"),
+                                      QStringLiteral("afterPost"), QStringLiteral("beforeEdit"),
+                                      QStringLiteral("afterCancel")}));
+        // Moving to another row posts a pending edit.
+        ds.fieldRef(QStringLiteral("amount")).setAsString(QStringLiteral("1 234,5"));
+        ds.moveTo(0);
+        c.close();
+        Connection again;
+        again.open(path);
+        Dataset check(&again);
+        check.setSql(QStringLiteral("select name, amount from people where id=2"));
+        check.open();
+        QCOMPARE(check.field(0)->asString(), QStringLiteral("Богдан"));
+        QCOMPARE(check.field(1)->value().toDouble(), 1234.5);
+        QVERIFY(check.isReadOnly());
+    }
+
+    void insertAppendDeleteAndAbort()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from people"));
+        ds.onNewRecord = [](Dataset &d) { d.fieldRef(QStringLiteral("kind")).setValue(7); };
+        ds.open();
+        QSignalSpy inserted(&ds, &Dataset::rowInserted);
+        QSignalSpy removed(&ds, &Dataset::rowRemoved);
+        ds.moveTo(1);
+        ds.insert();
+        QCOMPARE(ds.recNo(), 1);
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(ds.fieldRef(QStringLiteral("kind")).value().toInt(), 7);
+        // A required field left empty refuses the post and keeps the row in insert state.
+        QVERIFY_THROWS_EXCEPTION(core::Error, ds.post());
+        QCOMPARE(ds.state(), DatasetState::Insert);
+        ds.fieldRef(QStringLiteral("name")).setValue(QStringLiteral("Гоша"));
+        ds.post();
+        QVERIFY(ds.fieldRef(QStringLiteral("id")).value().toInt() >= 4); // key read back
+        ds.append();
+        QCOMPARE(ds.recNo(), 4);
+        ds.cancel();
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people")), 4);
+
+        // A silent abort in beforeDelete keeps the record; otherwise it is gone from the table.
+        ds.beforeDelete = [](Dataset &) { throw core::SilentAbort(); };
+        ds.moveTo(0);
+        QVERIFY(!core::guard([&] { ds.deleteRecord(); }));
+        QCOMPARE(ds.recordCount(), 4);
+        ds.beforeDelete = nullptr;
+        ds.deleteRecord();
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people")), 3);
+        QCOMPARE(ds.recNo(), 0);
+    }
+
+    void sizeCheckAndNulls()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from people"));
+        ds.open();
+        Field &name = ds.fieldRef(QStringLiteral("name"));
+        QVERIFY_THROWS_EXCEPTION(core::Error, name.setAsString(QStringLiteral("ДлиннееДесяти")));
+        QVERIFY_THROWS_EXCEPTION(core::Error, ds.fieldRef(QStringLiteral("born")).setAsString(QStringLiteral("32.13.2020")));
+        ds.fieldRef(QStringLiteral("born")).setAsString(QStringLiteral("02.01.2003"));
+        ds.fieldRef(QStringLiteral("amount")).setAsString(QString());
+        ds.post();
+        QVERIFY(ds.fieldRef(QStringLiteral("amount")).isNull());
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where amount is null")), 2);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where born='2003-01-02'")), 1);
+    }
+
+    void refreshKeepsCurrentRecord()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from people order by name"));
+        ds.open();
+        ds.locate(QStringLiteral("name"), QStringLiteral("БОРИС"));
+        QCOMPARE(ds.recNo(), 1);
+        c.execute(QStringLiteral("insert into people(name) values ('Аарон')"));
+        ds.refresh();
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(ds.fieldRef(QStringLiteral("name")).asString(), QStringLiteral("Борис"));
+        QCOMPARE(ds.recNo(), 2);
+    }
+
+    void cursorWalk()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from people"));
+        ds.open();
+        QVERIFY(ds.bof());
+        int seen = 0;
+        for (ds.first(); !ds.eof(); ds.next())
+            ++seen;
+        QCOMPARE(seen, 3);
+        ds.setSql(QStringLiteral("select * from people where id > 100"));
+        ds.open();
+        QVERIFY(ds.bof() && ds.eof());
+        QCOMPARE(ds.recNo(), -1);
+    }
+
+    void masterDetail()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        Dataset kinds(&c), people(&c), byParam(&c);
+        kinds.setSql(QStringLiteral("select * from kinds"));
+        people.setSql(QStringLiteral("select * from people"));
+        people.setMasterFields(&kinds, QStringLiteral("id"), QStringLiteral("kind"));
+        byParam.setSql(QStringLiteral("select * from people where kind=:id"));
+        byParam.setMasterSource(&kinds);
+        kinds.open();
+        people.open();
+        byParam.open();
+        QCOMPARE(people.recordCount(), 2);
+        QCOMPARE(byParam.recordCount(), 2);
+        kinds.next();
+        QCOMPARE(people.recordCount(), 1);
+        QCOMPARE(byParam.recordCount(), 1);
+        QCOMPARE(people.fieldRef(QStringLiteral("name")).asString(), QStringLiteral("Борис"));
+        people.append();
+        QCOMPARE(people.fieldRef(QStringLiteral("kind")).value().toInt(), 2);
+        people.fieldRef(QStringLiteral("name")).setValue(QStringLiteral("Дана"));
+        people.post();
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where kind=2")), 2);
+    }
+
+    void commandParameters()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        QCOMPARE(parseParameterNames(QStringLiteral("update t set a=:A, b=':no' -- :x\n where id=:id and c=:a")),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("id")}));
+        Command cmd(&c);
+        cmd.setText(QStringLiteral("update people set amount=:amount where id=:id"));
+        QCOMPARE(cmd.parameterCount(), 2);
+        cmd.setParameter(QStringLiteral("AMOUNT"), 99.5);
+        QVERIFY_THROWS_EXCEPTION(core::Error, cmd.execute()); // :id has no value
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where amount=99.5")), 0);
+        cmd.setParameter(1, 3);
+        QCOMPARE(cmd.execute(), 1);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where amount=99.5")), 1);
+        cmd.setText(QString());
+        QCOMPARE(cmd.execute(), 0);
+        cmd.setText(QStringLiteral("update nosuch set a=1"));
+        QVERIFY_THROWS_EXCEPTION(core::Error, cmd.execute());
+    }
+
+    void jetStatementsAndTypeMapping()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        c.execute(QStringLiteral("alter table people Add column fld_7 varchar(255)"));
+        c.execute(QStringLiteral("alter table people Add column fld_8 memo"));
+        c.execute(QStringLiteral("alter table people Add column fld_9 datetime"));
+        c.execute(QStringLiteral("create table m (id counter, t memo, d datetime, ok yesno)"));
+        Command fill(&c);
+        fill.setText(QStringLiteral("update people set fld_8=:DEFVALUE"));
+        fill.setParameter(0, QStringLiteral("007"));
+        fill.execute();
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from people"));
+        ds.open();
+        QCOMPARE(ds.fieldRef(QStringLiteral("fld_8")).kind(), FieldKind::Memo);
+        QCOMPARE(ds.fieldRef(QStringLiteral("fld_8")).value(), QVariant(QStringLiteral("007")));
+        QCOMPARE(ds.fieldRef(QStringLiteral("fld_9")).kind(), FieldKind::DateTime);
+        c.execute(QStringLiteral("insert into m (t) values ('007')"));
+        Dataset m(&c);
+        m.setSql(QStringLiteral("select * from m"));
+        m.open();
+        QCOMPARE(m.fieldRef(QStringLiteral("id")).kind(), FieldKind::AutoInc);
+        QCOMPARE(m.fieldRef(QStringLiteral("id")).value().toInt(), 1);
+        QCOMPARE(m.fieldRef(QStringLiteral("t")).value(), QVariant(QStringLiteral("007")));
+        QCOMPARE(m.fieldRef(QStringLiteral("ok")).kind(), FieldKind::Boolean);
+        c.execute(QStringLiteral("alter table people drop column fld_7"));
+        QCOMPARE(scalar(c, QStringLiteral("select max(id) from people")), 3);
+    }
+
+    void unicodeCaseFolding()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where name like 'ВЕР%'")), 1);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where upper(name) = 'ВЕРА'")), 1);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where name = 'АННА' collate nocase")), 1);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where name like 'a\\%' escape '\\'")), 0);
+    }
+
+    void openFailuresLeaveFileUnchanged()
+    {
+        QTemporaryDir dir;
+        const QString junk = dir.path() + QStringLiteral("/junk.dat");
+        const QByteArray bytes(4096, 'j');
+        QVERIFY(testutil::writeFile(junk, bytes));
+        Connection c;
+        QVERIFY_THROWS_EXCEPTION(core::Error, c.open(junk));
+        QVERIFY(!c.isOpen());
+        QCOMPARE(testutil::readFile(junk), bytes);
+        QVERIFY_THROWS_EXCEPTION(core::Error, c.open(dir.path() + QStringLiteral("/missing.dat")));
+        QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/missing.dat")));
+    }
+
+    void secondProcessIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = makeDb(dir, kPeople);
+        Connection c;
+        c.open(path);
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--try-open"), path});
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.exitCode(), 3);
+        QVERIFY(QString::fromUtf8(other.readAllStandardError()).contains(QStringLiteral("другой программой")));
+        // The first keeps working.
+        c.execute(QStringLiteral("update people set kind=5 where id=1"));
+        QCOMPARE(scalar(c, QStringLiteral("select kind from people where id=1")), 5);
+        c.close();
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--try-open"), path});
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.exitCode(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--try-open") {
+        QCoreApplication app(argc, argv);
+        try {
+            Connection c;
+            c.open(QString::fromLocal8Bit(argv[2]));
+            return 0;
+        } catch (const core::Error &e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            return 3;
+        }
+    }
+    QCoreApplication app(argc, argv);
+    TestDataset t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_dataset.moc"
