@@ -345,8 +345,11 @@ void ColumnStore::squeeze()
             m_arena.swap(packed);
         }
     }
-    m_arena.shrink_to_fit();
-    m_data.shrink_to_fit();
+    // Give back spare capacity only when it is worth a copy.
+    if (m_arena.capacity() > m_arena.size() + m_arena.size() / 4)
+        m_arena.shrink_to_fit();
+    if (m_data.capacity() > m_data.size() + m_data.size() / 4)
+        m_data.shrink_to_fit();
     m_nulls.shrink_to_fit();
 }
 
