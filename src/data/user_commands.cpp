@@ -1,0 +1,39 @@
+// User commands: SQL statements and scripts stored with an object and run on its current record.
+
+#include "core/errors.h"
+#include "data/data_module.h"
+#include "data/user_func_action.h"
+
+namespace data {
+
+void TDM::UserSQLActionExecute(TBOUserFuncAction &sender)
+{
+    TBizObject *object = GetBizObject(sender.ObjectName);
+    const QString sql = object->GetFieldParam(sender.FieldName, QStringLiteral("sql")).toString();
+    if (sql.isEmpty())
+        return;
+    object->RunHookSQL(sql);
+    object->Query.refresh();
+}
+
+void TDM::UserScriptActionExecute(TBOUserFuncAction &sender)
+{
+    TBizObject *object = GetBizObject(sender.ObjectName);
+    const QString text = object->GetFieldParam(sender.FieldName, QStringLiteral("scripttext")).toString();
+    if (setBusyCursor)
+        setBusyCursor(true);
+    try {
+        if (!runScript)
+            throw core::Error(QStringLiteral("Сценарии недоступны."));
+        runScript(text);
+    } catch (...) {
+        // The script host has shown its own error box; the command ends here without more.
+    }
+    if (setBusyCursor)
+        setBusyCursor(false);
+    object->Query.refresh();
+    if (resetProgress)
+        resetProgress();
+}
+
+} // namespace data
