@@ -1,0 +1,275 @@
+#include "ui/shell/main_window.h"
+
+#include "core/clock.h"
+#include "core/dialog_service.h"
+#include "core/error_log.h"
+#include "core/errors.h"
+#include "core/platform.h"
+#include "data/data_module.h"
+#include "ui/shell/about_form.h"
+#include "ui/shell/align_layout.h"
+#include "ui/shell/application_events.h"
+#include "ui/shell/component_owner.h"
+#include "ui/shell/error_indicator.h"
+#include "ui/shell/splitter.h"
+#include "ui/shell/status_bar.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
+QFrame *makeFrame(const QString &name, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    return frame;
+}
+} // namespace
+
+TFmain *TFmain::CreateForm(ComponentOwner &application)
+{
+    TFmain *form = application.adopt(std::make_unique<TFmain>(application));
+    core::guard([form] { form->FormCreate(); });
+    return form;
+}
+
+TFmain::TFmain(ComponentOwner &application, QWidget *parent) : QMainWindow(parent), m_application(application)
+{
+    setObjectName(QStringLiteral("Fmain"));
+    buildComponents();
+    // The window system would choose the size; three quarters of the screen is what it usually picks.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
+}
+
+TFmain::~TFmain()
+{
+    core::guard([this] { FormDestroy(); });
+}
+
+void TFmain::buildComponents()
+{
+    ApplicationEvents1 = new ApplicationEvents(this);
+    connect(ApplicationEvents1, &ApplicationEvents::exception, this, &TFmain::ApplicationEvents1Exception);
+
+    ActionShowAbout = new QAction(QStringLiteral("About"), this);
+    ActionShowAbout->setObjectName(QStringLiteral("ActionShowAbout"));
+    connect(ActionShowAbout, &QAction::triggered, this, [this] { core::guard([this] { ActionShowAboutExecute(); }); });
+    addAction(ActionShowAbout);
+
+    // Each toolbar on a row of its own; only one of them is meant to show at a time.
+    ShowObjects = new QToolBar(QStringLiteral("Объекты"), this);
+    ShowObjects->setObjectName(QStringLiteral("ShowObjects"));
+    EditObjects = new QToolBar(QStringLiteral("Свойства"), this);
+    EditObjects->setObjectName(QStringLiteral("EditObjects"));
+    for (QToolBar *bar : {ShowObjects, EditObjects}) {
+        bar->setMovable(false);
+        bar->setFloatable(false);
+    }
+    addToolBar(Qt::TopToolBarArea, ShowObjects);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, EditObjects);
+    EditObjects->hide();
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    auto *clientLayout = new AlignLayout(client);
+    setCentralWidget(client);
+
+    // Panels are designed at arbitrary places with a wide bevel; SetupPanels makes the window usable.
+    syspanel = new Panel(QStringLiteral("syspanel"), 0, client);
+    syspanel->resize(400, 41);
+    clientLayout->addWidget(syspanel);
+    setAlign(syspanel, Align::Top);
+    // The script host and the view chooser are parented here once they exist.
+    syspanel->hide();
+
+    ViewPanel = new Panel(QStringLiteral("ViewPanel"), 1, client);
+    ViewPanel->setGeometry(16, 16, 560, 380);
+    clientLayout->addWidget(ViewPanel);
+
+    dxNavBar1 = makeFrame(QStringLiteral("dxNavBar1"), ViewPanel);
+    dxNavBar1->setBackgroundRole(QPalette::Base);
+    dxNavBar1->setAutoFillBackground(true);
+    dxNavBar1->resize(183, 300);
+    dxNavBar1->setLayout(new QVBoxLayout);
+    dxNavBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ViewPanel->addControl(dxNavBar1, Align::Left);
+
+    cxSplitter1 = new Splitter(QStringLiteral("cxSplitter1"), Align::Left, dxNavBar1, ViewPanel);
+    ViewPanel->addControl(cxSplitter1, Align::Left);
+
+    PanelObjectLists = new Panel(QStringLiteral("PanelObjectLists"), 2, ViewPanel);
+    PanelObjectLists->setGeometry(200, 8, 340, 300);
+    ViewPanel->alignLayout()->addWidget(PanelObjectLists);
+
+    LabelCurrentLevel = new QLabel(PanelObjectLists);
+    LabelCurrentLevel->setObjectName(QStringLiteral("LabelCurrentLevel"));
+    LabelCurrentLevel->setAlignment(Qt::AlignCenter);
+    LabelCurrentLevel->setTextFormat(Qt::PlainText);
+    QFont bold = LabelCurrentLevel->font();
+    bold.setBold(true);
+    LabelCurrentLevel->setFont(bold);
+    LabelCurrentLevel->resize(300, 24);
+    PanelObjectLists->addControl(LabelCurrentLevel, Align::Top);
+
+    PanelDetailVGrids = new Panel(QStringLiteral("PanelDetailVGrids"), 3, PanelObjectLists);
+    PanelDetailVGrids->resize(240, 200);
+    PanelObjectLists->addControl(PanelDetailVGrids, Align::Right);
+
+    SplitterObjectsGrid = new Splitter(QStringLiteral("SplitterObjectsGrid"), Align::Right, PanelDetailVGrids,
+                                       PanelObjectLists);
+    PanelObjectLists->addControl(SplitterObjectsGrid, Align::Right);
+
+    // The grid of the object workspace goes inside this container.
+    ObjectsGrid = makeFrame(QStringLiteral("ObjectsGrid"), PanelObjectLists);
+    ObjectsGrid->setLayout(new QVBoxLayout);
+    ObjectsGrid->layout()->setContentsMargins(0, 0, 0, 0);
+    PanelObjectLists->addControl(ObjectsGrid, Align::Client);
+
+    PanelObjectsEdit = new Panel(QStringLiteral("PanelObjectsEdit"), 2, ViewPanel);
+    PanelObjectsEdit->setGeometry(220, 40, 300, 250);
+    ViewPanel->alignLayout()->addWidget(PanelObjectsEdit);
+
+    // The object tree and the field list of the parameter editor go here.
+    PanelObjFields = new Panel(QStringLiteral("PanelObjFields"), 3, PanelObjectsEdit);
+    PanelObjFields->setMinimumWidth(160);
+    PanelObjectsEdit->addControl(PanelObjFields, Align::Client);
+
+    // The property editor of the parameter editor goes here.
+    Panel1 = new Panel(QStringLiteral("Panel1"), 3, PanelObjectsEdit);
+    Panel1->resize(262, 200);
+    PanelObjectsEdit->addControl(Panel1, Align::Right);
+
+    cxSplitter2 = new Splitter(QStringLiteral("cxSplitter2"), Align::Right, Panel1, PanelObjectsEdit);
+    PanelObjectsEdit->addControl(cxSplitter2, Align::Right);
+
+    SBar = new StatusBar(this);
+    setStatusBar(SBar);
+    DisplayProgress = SBar->progress();
+    connect(SBar->indicator(), &ErrorIndicator::clicked, this, [this] { core::guard([this] { SBarPanels3Click(); }); });
+}
+
+void TFmain::FormCreate()
+{
+    QCoreApplication::setApplicationName(core::kApplicationName);
+    QGuiApplication::setApplicationDisplayName(core::kApplicationTitle);
+    setWindowTitle(core::kApplicationTitle);
+
+    DM = m_application.adopt(std::make_unique<data::TDM>());
+    DM->closeObjects = [this](const QString &name) { CloseObjects(name); };
+
+    // The parameter editor's field list drops its field-name column here once the editor exists.
+    // The view store is created here, with the program folder, once it exists.
+
+    SetupPanels();
+
+    // The display object and the script objects "connection" and "display" are added here once
+    // the script host exists.
+
+    DM->OpenDatabase(QString());
+
+    // The first object, "bo_04", is opened here once the object workspace exists.
+}
+
+void TFmain::FormDestroy()
+{
+    // The view store saves its layouts here once it exists; nothing else is saved.
+}
+
+void TFmain::CloseObjects(const QString &)
+{
+    // No object views exist before the object workspace is built, so there is nothing to close.
+}
+
+void TFmain::SetupPanels(QWidget *container)
+{
+    if (!container)
+        container = centralWidget();
+    const QObjectList children = container->children();
+    for (QObject *child : children) {
+        auto *panel = qobject_cast<Panel *>(child);
+        if (!panel)
+            continue;
+        if (panel->tag() > 0) {
+            panel->setBevelWidth(1);
+            if (panel->tag() == 1) {
+                setAlign(panel, Align::Client);
+            } else if (panel->tag() == 2) {
+                setAlign(panel, Align::Client);
+                panel->hide();
+            }
+        }
+        SetupPanels(panel);
+    }
+}
+
+void TFmain::ShowPanel(QWidget *panel)
+{
+    QWidget *parent = panel->parentWidget();
+    if (panel->isVisibleTo(parent))
+        return;
+    for (QObject *child : parent->children()) {
+        auto *sibling = qobject_cast<Panel *>(child);
+        if (sibling && sibling->tag() == 2)
+            sibling->hide();
+    }
+    panel->show();
+}
+
+void TFmain::ActionShowAboutExecute()
+{
+    TFAbout about(this);
+    about.exec();
+}
+
+void TFmain::ApplicationEvents1Exception(const QString &message)
+{
+    const QDateTime when = core::currentDateTime();
+    core::ErrorLog log(core::ErrorLog::pathFor(core::programFilePath()));
+    if (!log.open()) {
+        core::dialogs().showMessage(kErrorCaption,
+                                    QStringLiteral("Ошибка: \"") + message
+                                        + QStringLiteral("\"\rНевозможно открыть файл журнала ошибок.\r"
+                                                         "Аварийное завершение."),
+                                    core::MessageIcon::Error);
+        core::requestQuit();
+    }
+    SBar->indicator()->show();
+    LastErrorText = QStringLiteral("Последняя ошибка: \r") + message;
+    log.write(core::ErrorLog::record(when, message));
+}
+
+void TFmain::SBarPanels3Click()
+{
+    core::dialogs().showMessage(kErrorCaption, LastErrorText, core::MessageIcon::Error);
+}
+
+bool TFmain::event(QEvent *event)
+{
+    // Panel 0 of the status bar shows the hint of the control under the mouse.
+    if (event->type() == QEvent::StatusTip) {
+        SBar->setPanelText(0, static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+QMenu *TFmain::createPopupMenu()
+{
+    // The toolbars are not the user's to hide or show.
+    return nullptr;
+}
+
+} // namespace ui
