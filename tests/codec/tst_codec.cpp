@@ -5,13 +5,18 @@
 #include "testutil/testutil.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <map>
+#include <sqlite3.h>
 
 using namespace codec;
 
@@ -111,6 +116,100 @@ QString errorOf(const std::function<void()> &fn)
         return e.message();
     }
     return QString();
+}
+
+// A small read/write view of a decoded template for the checks below.
+class Db {
+public:
+    explicit Db(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(path));
+    }
+    ~Db() { sqlite3_close(m_db); }
+    sqlite3 *handle() const { return m_db; }
+
+    // Prepares sql; empty error text on success. The statement is returned through stmt.
+    QString prepare(const QString &sql, sqlite3_stmt **stmt) const
+    {
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, stmt, nullptr) == SQLITE_OK)
+            return QString();
+        return QString::fromUtf8(sqlite3_errmsg(m_db));
+    }
+
+    // All rows of sql as name -> value maps; parameters are bound by name from `record`.
+    QList<QVariantMap> query(const QString &sql, const QVariantMap &record = {}) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const QString error = prepare(sql, &stmt);
+        if (!error.isEmpty())
+            qFatal("%s: %s", qPrintable(sql), qPrintable(error));
+        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+            const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(stmt, i)).mid(1);
+            const QVariant value = record.value(name);
+            if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+                sqlite3_bind_int64(stmt, i, value.toLongLong());
+            else if (value.typeId() == QMetaType::Double)
+                sqlite3_bind_double(stmt, i, value.toDouble());
+            else if (value.isValid() && !value.isNull())
+                sqlite3_bind_text(stmt, i, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+        QList<QVariantMap> rows;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QVariantMap row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: row[name] = qlonglong(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: row[name] = sqlite3_column_double(stmt, c); break;
+                case SQLITE_NULL: row[name] = QVariant(); break;
+                default:
+                    row[name] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+                }
+            }
+            rows.append(row);
+        }
+        if (rc != SQLITE_DONE)
+            qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+    QVariant value(const QString &sql, const QVariantMap &record = {}) const
+    {
+        const auto rows = query(sql, record);
+        return rows.isEmpty() ? QVariant() : rows.first().first();
+    }
+
+    // Result column names of sql and their declared types (empty for expressions).
+    std::map<QString, QString> columns(const QString &sql) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (!prepare(sql, &stmt).isEmpty())
+            return {};
+        std::map<QString, QString> out;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const char *type = sqlite3_column_decltype(stmt, c);
+            out[QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower()] = QString::fromUtf8(type ? type : "").toLower();
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QString shippedTemplate()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat");
+}
+
+QString decodeShipped(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("zep.dat"));
+    DecodeFile(shippedTemplate(), path, TemplateKeyText());
+    return path;
 }
 
 // Golden template: the plaintext below encoded with the key text "TundraFoxel".
@@ -380,6 +479,274 @@ private slots:
         const QString error = errorOf([&] { DecodeFile(tpl, out, TemplateKeyText()); });
         QVERIFY2(error.contains(out), qPrintable(error));
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // The database every new user starts with: the template the build puts beside the program.
+    void shippedTemplateDecodes()
+    {
+        QVERIFY2(QFileInfo::exists(shippedTemplate()), qPrintable(shippedTemplate()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zep.dat"));
+        DecodeFile(shippedTemplate(), path, TemplateKeyText());
+        QVERIFY(testutil::readFile(path).startsWith(QByteArray("SQLite format 3\0", 16)));
+        Db db(path);
+        QCOMPARE(db.value(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    void shippedMetadataTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("orvel_objects") << QStringLiteral("orvel_objects")
+            << QStringLiteral("id integer pk, obj_guid varchar(50), obj_name varchar(50), table_name varchar(50), "
+                              "caption varchar(50), description varchar(200), parent integer, flags integer");
+        QTest::newRow("orvel_objects_fields") << QStringLiteral("orvel_objects_fields")
+            << QStringLiteral("id integer pk, obj_id integer, fld_name varchar(50) notnull, fld_type integer notnull, "
+                              "data_type integer notnull, description varchar(200), displaylabel varchar(50) notnull, "
+                              "displaywidth smallint, linkobject varchar(50), linkfield varchar(50), "
+                              "fld_properties longtext, edit_data_type integer, max_value double, min_value double, "
+                              "default_value varchar(50), requied smallint, precession smallint, flags integer, "
+                              "edit_control_flags integer, hist_list varchar(250)");
+    }
+    void shippedMetadataTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        QTemporaryDir dir;
+        Db db(decodeShipped(dir));
+        QStringList actual;
+        for (const QVariantMap &c : db.query(QStringLiteral("pragma table_info(%1)").arg(table))) {
+            QString text = c[QStringLiteral("name")].toString() + QLatin1Char(' ') + c[QStringLiteral("type")].toString().toLower();
+            if (c[QStringLiteral("pk")].toInt())
+                text += QStringLiteral(" pk");
+            if (c[QStringLiteral("notnull")].toInt())
+                text += QStringLiteral(" notnull");
+            actual << text;
+        }
+        QCOMPARE(actual.join(QStringLiteral(", ")), columns);
+    }
+
+    // Declared types the data layer reads as the intended kinds and whose affinity keeps values
+    // as entered (no memo, datetime, currency, yesno or counter).
+    void shippedDeclaredTypes()
+    {
+        QTemporaryDir dir;
+        Db db(decodeShipped(dir));
+        static const QRegularExpression allowed(
+            QStringLiteral("^(integer|smallint|double|float|longtext|datetext|varchar\\(\\d+\\))$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto tables = db.query(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"));
+        QCOMPARE(tables.size(), 7);
+        for (const QVariantMap &t : tables) {
+            const QString table = t.first().toString();
+            for (const QVariantMap &c : db.query(QStringLiteral("pragma table_info(%1)").arg(table))) {
+                const QString type = c[QStringLiteral("type")].toString();
+                QVERIFY2(allowed.match(type).hasMatch(), qPrintable(table + QLatin1Char('.') + c[QStringLiteral("name")].toString() + QLatin1Char(' ') + type));
+            }
+            if (table != QLatin1String("orvel_objects") && table != QLatin1String("orvel_objects_fields"))
+                QCOMPARE(db.value(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
+        }
+    }
+
+    void shippedObjects()
+    {
+        QTemporaryDir dir;
+        Db db(decodeShipped(dir));
+        const auto objects = db.query(QStringLiteral("select * from orvel_objects order by id"));
+        QStringList names;
+        QMap<qlonglong, int> flagsById;
+        for (const QVariantMap &o : objects) {
+            names << o[QStringLiteral("obj_name")].toString();
+            flagsById[o[QStringLiteral("id")].toLongLong()] = o[QStringLiteral("flags")].toInt();
+            QVERIFY(!o[QStringLiteral("caption")].toString().isEmpty());
+        }
+        QCOMPARE(names, QStringList({QStringLiteral("bo_01"), QStringLiteral("bo_02"), QStringLiteral("bo_03"),
+                                     QStringLiteral("bo_04"), QStringLiteral("bo_05")}));
+        QCOMPARE(objects[3][QStringLiteral("caption")].toString(), QStringLiteral("Привлечение членов (взносов)"));
+        QCOMPARE(objects[4][QStringLiteral("flags")].toInt(), 129);
+        for (const QVariantMap &o : objects) {
+            const QString name = o[QStringLiteral("obj_name")].toString();
+            const int flags = o[QStringLiteral("flags")].toInt();
+            if (name != QLatin1String("bo_05"))
+                QVERIFY2(flags < 100, qPrintable(name));
+            // The parameter editor's tree hangs listed objects from -2 or from a listed object.
+            const qlonglong parent = o[QStringLiteral("parent")].toLongLong();
+            if (flags < 100)
+                QVERIFY2(parent == -2 || (flagsById.contains(parent) && flagsById[parent] < 100), qPrintable(name));
+
+            // The object's records open, and there are none.
+            const QString table = o[QStringLiteral("table_name")].toString();
+            const QString sql = (flags & 128) ? table : QStringLiteral("select * from ") + table;
+            sqlite3_stmt *stmt = nullptr;
+            const QString error = db.prepare(sql, &stmt);
+            QVERIFY2(error.isEmpty(), qPrintable(name + QStringLiteral(": ") + error));
+            QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+            sqlite3_finalize(stmt);
+        }
+    }
+
+    // Every definition fits the column it describes, so that building each object succeeds and
+    // the views get the editors they are meant to.
+    void shippedDefinitions()
+    {
+        QTemporaryDir dir;
+        Db db(decodeShipped(dir));
+        QMap<qlonglong, QVariantMap> objects;
+        QMap<QString, QVariantMap> objectsByName;
+        for (const QVariantMap &o : db.query(QStringLiteral("select * from orvel_objects"))) {
+            objects[o[QStringLiteral("id")].toLongLong()] = o;
+            objectsByName[o[QStringLiteral("obj_name")].toString()] = o;
+        }
+        auto columnsOf = [&](const QVariantMap &o) {
+            const QString table = o[QStringLiteral("table_name")].toString();
+            return db.columns((o[QStringLiteral("flags")].toInt() & 128) ? table : QStringLiteral("select * from ") + table);
+        };
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
+        QMap<qlonglong, QStringList> labelled;
+        int hooks = 0, sqlCommands = 0, scriptCommands = 0;
+        for (const QVariantMap &d : db.query(QStringLiteral("select * from orvel_objects_fields order by id"))) {
+            const QVariantMap object = objects.value(d[QStringLiteral("obj_id")].toLongLong());
+            QVERIFY(!object.isEmpty());
+            const QString where = object[QStringLiteral("obj_name")].toString() + QLatin1Char('.') + d[QStringLiteral("fld_name")].toString();
+            const auto columns = columnsOf(object);
+            const QString name = d[QStringLiteral("fld_name")].toString().toLower();
+            const int fieldType = d[QStringLiteral("fld_type")].toInt();
+            const int dataType = d[QStringLiteral("data_type")].toInt();
+            const int flags = d[QStringLiteral("flags")].toInt();
+            const int controlFlags = d[QStringLiteral("edit_control_flags")].toInt();
+            const QString histList = d[QStringLiteral("hist_list")].toString();
+            QVERIFY2(!d[QStringLiteral("displaylabel")].toString().isEmpty(), qPrintable(where));
+            QVERIFY2(QRegularExpression(QStringLiteral("\\p{Cyrillic}")).match(d[QStringLiteral("displaylabel")].toString()).hasMatch(), qPrintable(where));
+            QVERIFY2(!histList.contains(QRegularExpression(QStringLiteral("\\r(?!\\n)|(?<!\\r)\\n"))), qPrintable(where));
+            QVERIFY2(histList.isEmpty() || histList.endsWith(QStringLiteral("\r\n")), qPrintable(where));
+
+            if (fieldType == 0 || fieldType == 1) {
+                QVERIFY2(columns.count(name), qPrintable(where + QStringLiteral(": no such column")));
+                const QString type = columns.at(name);
+                labelled[d[QStringLiteral("obj_id")].toLongLong()] << name;
+                if (fieldType == 1) {
+                    QVERIFY2(flags >= 128, qPrintable(where));
+                    QCOMPARE(type, QStringLiteral("integer"));
+                    const QVariantMap linked = objectsByName.value(d[QStringLiteral("linkobject")].toString());
+                    QVERIFY2(!linked.isEmpty(), qPrintable(where));
+                    QVERIFY2(columnsOf(linked).count(d[QStringLiteral("linkfield")].toString().toLower()), qPrintable(where));
+                    continue;
+                }
+                if (!(object[QStringLiteral("flags")].toInt() & 1))
+                    QVERIFY2(flags == 0, qPrintable(where + QStringLiteral(": a plain field is no system definition")));
+                switch (dataType) {
+                case 1:
+                    QVERIFY2(type.startsWith(QLatin1String("varchar")) || type.isEmpty(), qPrintable(where + QLatin1Char(' ') + type));
+                    if (controlFlags & 1)
+                        QVERIFY2(!histList.isEmpty(), qPrintable(where + QStringLiteral(": fixed list without values")));
+                    break;
+                case 2:
+                    QCOMPARE(type, QStringLiteral("longtext"));
+                    break;
+                case 3:
+                    QVERIFY2(type == QLatin1String("float") || type == QLatin1String("double") || type == QLatin1String("integer"),
+                             qPrintable(where + QLatin1Char(' ') + type));
+                    break;
+                case 4:
+                    QCOMPARE(type, QStringLiteral("datetext"));
+                    break;
+                default:
+                    QFAIL(qPrintable(where + QStringLiteral(": data type of a plain column")));
+                }
+            } else if (fieldType == 2 || fieldType == 3) {
+                QVERIFY2(flags >= 128, qPrintable(where));
+                QVERIFY2(identifier.match(name).hasMatch(), qPrintable(where));
+                const QString text = d[QStringLiteral("fld_properties")].toString();
+                QVERIFY2(!text.trimmed().isEmpty(), qPrintable(where));
+                if (fieldType == 3 && dataType == 2) {
+                    ++scriptCommands;
+                    for (const char *part : {"connection.Execute", "display.showmessage", "display.statustext",
+                                             "display.initprogress", "display.updateprogress", "MoveNext"})
+                        QVERIFY2(text.contains(QLatin1String(part)), part);
+                    continue;
+                }
+                (fieldType == 2 ? hooks : sqlCommands) += 1;
+                if (fieldType == 2 && dataType == 1)
+                    QVERIFY2(!d[QStringLiteral("description")].toString().isEmpty(), qPrintable(where + QStringLiteral(": delete question")));
+                // SQL runs with parameters taken from the current record's fields of the same name.
+                sqlite3_stmt *stmt = nullptr;
+                const QString error = db.prepare(text, &stmt);
+                QVERIFY2(error.isEmpty(), qPrintable(where + QStringLiteral(": ") + error));
+                for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+                    const QString param = QString::fromUtf8(sqlite3_bind_parameter_name(stmt, i));
+                    QVERIFY2(param.startsWith(QLatin1Char(':')) && columns.count(param.mid(1).toLower()),
+                             qPrintable(where + QLatin1Char(' ') + param));
+                }
+                sqlite3_finalize(stmt);
+            } else {
+                QFAIL(qPrintable(where + QStringLiteral(": unknown field type")));
+            }
+        }
+        QCOMPARE(hooks, 2);
+        QVERIFY(sqlCommands >= 1);
+        QCOMPARE(scriptCommands, 1);
+        // Every column of the query object has a label of its own, and nobody else's.
+        const auto analytics = objectsByName.value(QStringLiteral("bo_05"));
+        for (const auto &[column, type] : columnsOf(analytics)) {
+            if (column == QLatin1String("id"))
+                continue;
+            QVERIFY2(labelled.value(analytics[QStringLiteral("id")].toLongLong()).contains(column), qPrintable(column));
+            for (auto it = labelled.cbegin(); it != labelled.cend(); ++it)
+                if (it.key() != analytics[QStringLiteral("id")].toLongLong())
+                    QVERIFY2(!it.value().contains(column), qPrintable(column));
+        }
+    }
+
+    // The hooks and commands of bo_04 do what they promise on a copy of the new database.
+    void shippedHooksAndCommands()
+    {
+        QTemporaryDir dir;
+        Db db(decodeShipped(dir));
+        auto definition = [&](const char *name) {
+            return db.value(QStringLiteral("select fld_properties from orvel_objects_fields f join orvel_objects o "
+                                           "on o.id = f.obj_id where o.obj_name = 'bo_04' and f.fld_name = :name"),
+                            {{QStringLiteral("name"), QString::fromLatin1(name)}}).toString();
+        };
+        auto contribution = [&](qlonglong id) {
+            return db.query(QStringLiteral("select * from contributions where id = :id"), {{QStringLiteral("id"), id}}).value(0);
+        };
+        db.query(QStringLiteral("insert into employees (full_name) values ('Петрова Анна')"));
+        db.query(QStringLiteral("insert into member_kinds (name, fee) values ('Годовой', 1200)"));
+        db.query(QStringLiteral("insert into members (full_name, join_date) values ('Сидоров Иван', '2024-01-10')"));
+        db.query(QStringLiteral("insert into contributions (pay_date, employee_id, member_id, kind_id, amount, pay_form) "
+                                "values ('2024-01-31', 1, 1, 1, 1200, 'Наличные')"));
+
+        // Save hook: a member without a kind gets the kind just paid for, and keeps a kind he has.
+        db.query(definition("hook_save"), contribution(1));
+        QCOMPARE(db.value(QStringLiteral("select kind_id from members where id = 1")).toInt(), 1);
+        db.query(QStringLiteral("insert into member_kinds (name) values ('Разовый')"));
+        db.query(QStringLiteral("update contributions set kind_id = 2 where id = 1"));
+        db.query(definition("hook_save"), contribution(1));
+        QCOMPARE(db.value(QStringLiteral("select kind_id from members where id = 1")).toInt(), 1);
+        db.query(definition("cmd_set_kind"), contribution(1));
+        QCOMPARE(db.value(QStringLiteral("select kind_id from members where id = 1")).toInt(), 2);
+
+        // Repeat a month later, then the analytics row names instead of ids.
+        db.query(definition("cmd_next_month"), contribution(1));
+        QCOMPARE(contribution(2)[QStringLiteral("pay_date")].toString(), QStringLiteral("2024-03-02"));
+        const QString analytics = db.value(QStringLiteral("select table_name from orvel_objects where obj_name = 'bo_05'")).toString();
+        const auto rows = db.query(analytics + QStringLiteral(" order by c.id"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0][QStringLiteral("an_year")].toString(), QStringLiteral("2024"));
+        QCOMPARE(rows[0][QStringLiteral("an_month")].toString(), QStringLiteral("01"));
+        QCOMPARE(rows[0][QStringLiteral("an_employee")].toString(), QStringLiteral("Петрова Анна"));
+        QCOMPARE(rows[0][QStringLiteral("an_member")].toString(), QStringLiteral("Сидоров Иван"));
+        QCOMPARE(rows[0][QStringLiteral("an_kind")].toString(), QStringLiteral("Разовый"));
+        QCOMPARE(rows[0][QStringLiteral("an_amount")].toDouble(), 1200.0);
+
+        // Delete hook: runs before the delete and keeps a copy.
+        db.query(definition("hook_delete"), contribution(1));
+        db.query(QStringLiteral("delete from contributions where id = 1"));
+        const auto archived = db.query(QStringLiteral("select * from contributions_archive"));
+        QCOMPARE(archived.size(), 1);
+        QCOMPARE(archived[0][QStringLiteral("contribution_id")].toInt(), 1);
+        QCOMPARE(archived[0][QStringLiteral("amount")].toDouble(), 1200.0);
+        QVERIFY(!archived[0][QStringLiteral("deleted_at")].toString().isEmpty());
     }
 };
 
