@@ -204,6 +204,12 @@ void Dataset::buildFields(sqlite3_stmt *stmt, bool fromTable)
 
 void Dataset::loadRows()
 {
+    if (m_master && m_paramMaster) {
+        for (const QString &name : std::as_const(m_paramNames)) {
+            Field *mf = m_master->isOpen() ? m_master->fieldByName(name) : nullptr;
+            setParameter(name, mf && m_master->recNo() >= 0 ? mf->value() : QVariant());
+        }
+    }
     m_table = normalisedSql();
     QString sql = m_sql;
     bool withRowId = false;
@@ -768,15 +774,7 @@ void Dataset::clearMaster()
 
 void Dataset::masterMoved()
 {
-    if (!m_master)
-        return;
-    if (m_paramMaster) {
-        for (const QString &name : std::as_const(m_paramNames)) {
-            Field *mf = m_master->isOpen() ? m_master->fieldByName(name) : nullptr;
-            setParameter(name, mf && m_master->recNo() >= 0 ? mf->value() : QVariant());
-        }
-    }
-    if (!isOpen())
+    if (!m_master || !isOpen())
         return;
     // The detail follows the master; an error here leaves it as it was (the master moved anyway).
     core::guard([this] {
