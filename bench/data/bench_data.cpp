@@ -1,8 +1,13 @@
 // Dataset benchmarks: opening every row of a table of 8 typed columns against a raw sqlite3_step
 // loop reading every column of the same rows, and the memory the rows take against the bytes of
 // the values themselves.
+// Also a business object built from metadata over such a table (with a lookup, a duration and a
+// formatted number field) against the raw loop over the same SELECT.
 //   bench_data [NAME...]   names: dataset_open_100k dataset_open_1m dataset_memory_1m
+//                                 bizobject_open_100k bizobject_open_1m
 
+#include "core/platform.h"
+#include "data/data_module.h"
 #include "data/db/connection.h"
 #include "data/db/dataset.h"
 
@@ -138,6 +143,65 @@ void runSize(const QString &dir, int rows, const char *timeName, const char *mem
     }
 }
 
+const char *kMetadata = R"(
+create table orvel_objects(id INTEGER PRIMARY KEY AUTOINCREMENT, obj_guid varchar(50), obj_name varchar(50),
+  table_name varchar(50), caption varchar(50), description varchar(200), parent integer, flags integer);
+create table orvel_objects_fields(id INTEGER PRIMARY KEY AUTOINCREMENT, obj_id integer, fld_name varchar(50),
+  fld_type integer, data_type integer, description varchar(200), displaylabel varchar(50), displaywidth smallint,
+  linkobject varchar(50), linkfield varchar(50), fld_properties longtext, edit_data_type integer, max_value double,
+  min_value double, default_value varchar(50), requied smallint, precession smallint, flags integer,
+  edit_control_flags integer, hist_list varchar(250));
+create table emps(id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(50));
+insert into emps(name) values ('Сотрудник');
+insert into orvel_objects(obj_name, table_name, caption, parent, flags) values ('bo_emp', 'emps', 'Сотрудники', -2, 0);
+insert into orvel_objects(obj_name, table_name, caption, parent, flags) values ('bo_facts', 'facts', 'Факты', -2, 0);
+insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth, requied)
+  values (2, 'fdate', 0, 4, 'Дата', 12, 1);
+insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth, linkobject, linkfield, flags)
+  values (2, 'emp', 1, 5, 'Сотрудник', 20, 'bo_emp', 'name', 128);
+insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth, precession)
+  values (2, 'amount', 0, 3, 'Сумма', 12, 2);
+insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth)
+  values (2, 'member', 0, 1, 'Член', 30);
+insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth, edit_control_flags, hist_list)
+  values (2, 'city', 0, 1, 'Город', 20, 0, 'Город Иванов');
+insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth)
+  values (2, 'note', 0, 2, 'Примечание', 30);
+insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth, precession, edit_control_flags)
+  values (2, 'kind', 0, 3, 'Стаж', 10, 3, 2);
+)";
+
+void runBizObject(const QString &dir, int rows, const char *name, const QStringList &names)
+{
+    if (!wanted(names, name))
+        return;
+    const QString path = dir + QStringLiteral("/biz_%1.db").arg(rows);
+    buildTable(path, rows);
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, kMetadata, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    data::TDM dm;
+    dm.OpenDatabase(path);
+    std::size_t valueBytes = 0;
+    rawRead(dm.Conn.handle(), valueBytes);
+    double raw = 1e300, ours = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        raw = std::min(raw, rawRead(dm.Conn.handle(), valueBytes));
+        dm.freeUserActions();
+        dm.ClearBizObjects();
+        QElapsedTimer t;
+        t.start();
+        data::TBizObject *o = dm.GetBizObject(QStringLiteral("bo_facts"));
+        ours = std::min(ours, double(t.nsecsElapsed()) / 1e6);
+        if (o->Query.recordCount() != rows)
+            std::fprintf(stderr, "bench: wrong row count\n");
+    }
+    line(name, ours, raw);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,5 +211,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     runSize(dir.path(), 100000, "dataset_open_100k", nullptr, names);
     runSize(dir.path(), 1000000, "dataset_open_1m", "dataset_memory_1m", names);
+    core::setProgramFilePath(dir.path() + QStringLiteral("/zep"));
+    runBizObject(dir.path(), 100000, "bizobject_open_100k", names);
+    runBizObject(dir.path(), 1000000, "bizobject_open_1m", names);
     return 0;
 }
