@@ -8,9 +8,16 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    bool handled = false;
-    core::guard([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    // One pointer-sized capture besides this, so no allocation on every event.
+    struct Delivery {
+        QObject *receiver;
+        QEvent *event;
+        bool handled;
+    } delivery{receiver, event, false};
+    core::guard([this, &delivery] {
+        delivery.handled = QApplication::notify(delivery.receiver, delivery.event);
+    });
+    return delivery.handled;
 }
 
 } // namespace ui

@@ -218,6 +218,10 @@ void TFmain::SetupPanels(QWidget *container)
 void TFmain::ShowPanel(QWidget *panel)
 {
     QWidget *parent = panel->parentWidget();
+    if (!parent) {
+        panel->show();
+        return;
+    }
     if (panel->isVisibleTo(parent))
         return;
     for (QObject *child : parent->children()) {

@@ -181,6 +181,22 @@ private slots:
         QVERIFY(w->LastErrorText.isEmpty());
         QVERIFY(!QFileInfo::exists(run.logPath()));
 
+        const QList<std::tuple<const char *, int, int>> panels = {
+            {"syspanel", 0, 3},         {"ViewPanel", 1, 1},      {"PanelObjectLists", 2, 1},
+            {"PanelDetailVGrids", 3, 1}, {"PanelObjectsEdit", 2, 1}, {"PanelObjFields", 3, 1},
+            {"Panel1", 3, 1}};
+        for (const auto &[name, tag, bevel] : panels) {
+            const auto *panel = w->findChild<Panel *>(QLatin1String(name));
+            QVERIFY2(panel, name);
+            QCOMPARE(panel->property("tag").toInt(), tag);
+            QCOMPARE(panel->bevelWidth(), bevel);
+        }
+        for (const char *name : {"dxNavBar1", "cxSplitter1", "LabelCurrentLevel", "ObjectsGrid",
+                                 "SplitterObjectsGrid", "cxSplitter2", "SBar", "DisplayProgress",
+                                 "ApplicationEvents1", "ActionShowAbout"})
+            QVERIFY2(w->findChild<QObject *>(QLatin1String(name)), name);
+        QCOMPARE(w->SBar->height(), 20);
+
         // The main content panel fills the client area; the work panels wait for ShowPanel.
         QCOMPARE(w->ViewPanel->bevelWidth(), 1);
         QCOMPARE(w->ViewPanel->geometry(), w->centralWidget()->rect());
@@ -380,7 +396,7 @@ private slots:
         QCOMPARE(shown.icon, core::MessageIcon::Error);
 
         // The next run appends to the same log.
-        components_restart(run, logPath, expected);
+        nextRunAppends(run, logPath, expected);
     }
 
     void logThatCannotBeOpened_data()
@@ -576,7 +592,7 @@ private slots:
     }
 
 private:
-    static void components_restart(StartedProgram &run, const QString &logPath, const QByteArray &before)
+    static void nextRunAppends(StartedProgram &run, const QString &logPath, const QByteArray &before)
     {
         run.components.freeAll();
         ui::ComponentOwner components;
