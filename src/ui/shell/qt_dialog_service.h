@@ -1,7 +1,8 @@
 #pragma once
 // The dialog service of the program: message boxes, the save dialog and the input box as Qt
-// widgets. Each lone CR of a message text is shown as a line break. An empty caption means the
-// application title. Dialogs are modal and owned by the active window (or none).
+// widgets, with the Russian button texts of the program's interface. Each lone CR of a message
+// text is shown as a line break. An empty caption means the application title. Dialogs are
+// modal and owned by the active window (or none).
 
 #include "core/dialog_service.h"
 

@@ -17,7 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -583,12 +585,35 @@ private slots:
                 QVERIFY(box);
                 QCOMPARE(box->windowTitle(), QStringLiteral("Вопрос"));
                 QCOMPARE(box->icon(), QMessageBox::Information);
+                QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("Да"));
+                QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("Нет"));
                 box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
             });
             QCOMPARE(dialogs.askYesNo(QStringLiteral("Вопрос"), QStringLiteral("Создать?"),
                                       core::MessageIcon::Information),
                      yes);
         }
+
+        onNextModal([](QWidget *modal) {
+            auto *input = qobject_cast<QInputDialog *>(modal);
+            QVERIFY(input);
+            QCOMPARE(input->labelText(), QStringLiteral("Имя\nвида"));
+            QCOMPARE(input->textValue(), QStringLiteral("старое"));
+            input->setTextValue(QStringLiteral("новое"));
+            input->accept();
+        });
+        QString value = QStringLiteral("старое");
+        QVERIFY(dialogs.inputText(QStringLiteral("Вид"), QStringLiteral("Имя\rвида"), value));
+        QCOMPARE(value, QStringLiteral("новое"));
+
+        onNextModal([](QWidget *modal) {
+            auto *save = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(save);
+            QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(save->nameFilters(), QStringList({QStringLiteral("Excel files (*.XLS)")}));
+            save->reject();
+        });
+        QVERIFY(dialogs.saveFileName(QString(), QString(), QStringLiteral("Excel files (*.XLS)|*.XLS")).isEmpty());
     }
 
 private:
