@@ -6,8 +6,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -360,7 +358,10 @@ private slots:
         QTest::newRow("hostile L") << stored(INT32_MAX, zlib) << text << invalid;
         QTest::newRow("no zlib data") << stored(5, QByteArray()) << QByteArray() << invalid;
         QTest::newRow("garbage instead of zlib") << stored(5, "not a zlib stream at all") << QByteArray() << invalid;
-        QTest::newRow("truncated stream") << stored(text.size(), zlib.left(zlib.size() - 6)) << QByteArray() << invalid;
+        QTest::newRow("header only") << stored(text.size(), zlib.left(2)) << QByteArray() << invalid;
+        // A stored block (header 2, LEN/NLEN 5) cut after 10 of its bytes: those 10 are written.
+        QTest::newRow("cut stored block") << stored(text.size(), zlibStream(text, 0).left(2 + 5 + 10)) << text.left(10)
+                                          << invalid;
 
         // Damage that zlib sees only after it has produced bytes: those stay in the target.
         QByteArray badCheck = zlibStream(text, 0);
@@ -392,11 +393,35 @@ private slots:
         target.seek(prefix.size());
 
         QCOMPARE(errorOf([&] { DecodeStream(source, target, TemplateKeyText()); }), error);
+        // On failure too the target holds exactly what was written: it is cut before inflating.
         QCOMPARE(target.data().left(prefix.size()), prefix);
-        if (error.isEmpty())
-            QCOMPARE(target.data().mid(prefix.size()).toHex(), content.toHex());
-        else // written so far: the older content behind it may not have been cut yet
-            QCOMPARE(target.data().mid(prefix.size(), content.size()).toHex(), content.toHex());
+        QCOMPARE(target.data().mid(prefix.size()).toHex(), content.toHex());
+    }
+
+    // The count given to the stage: a negative one reads the whole source from its start, a
+    // larger one than the source holds stops where the source ends.
+    void decodeCount_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("sourcePos");
+        QTest::newRow("whole from start") << qint64(-1) << qint64(9);
+        QTest::newRow("beyond the end") << (qint64(1) << 40) << qint64(0);
+    }
+    void decodeCount()
+    {
+        QFETCH(qint64, count);
+        QFETCH(qint64, sourcePos);
+        const QByteArray text = randomBytes(5000, 5);
+        QBuffer source;
+        source.setData(encipher(stored(text.size(), zlibStream(text))));
+        source.open(QIODevice::ReadOnly);
+        source.seek(sourcePos);
+        QBuffer target;
+        target.open(QIODevice::ReadWrite);
+        TCipher_Blowfish cipher = keyedCipher();
+        TCompress_ZLIB zlib(&cipher);
+        zlib.decode(source, target, count);
+        QCOMPARE(target.data(), text);
     }
 
     void roundTrip_data()
