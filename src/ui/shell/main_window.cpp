@@ -1,5 +1,6 @@
 #include "ui/shell/main_window.h"
 
+#include "codec/en_dec_compress.h"
 #include "core/clock.h"
 #include "core/dialog_service.h"
 #include "core/error_log.h"
@@ -169,6 +170,7 @@ void TFmain::FormCreate()
 
     DM = m_application.adopt(std::make_unique<data::TDM>());
     DM->closeObjects = [this](const QString &name) { CloseObjects(name); };
+    DM->decodeTemplate = &codec::DecodeFile;
 
     // The parameter editor's field list drops its field-name column here once the editor exists.
     // The view store is created here, with the program folder, once it exists.

@@ -1,3 +1,4 @@
+#include "data/biz_object.h"
 #include "core/clock.h"
 #include "core/error_log.h"
 #include "core/errors.h"
@@ -338,6 +339,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(box.programFolder() + QStringLiteral("zep.errorlog")));
         components.freeAll();
         core::resetQuitRequest();
+    }
+
+    void firstRunCreatesDatabaseFromTemplate()
+    {
+        // The shipped template sits beside the test programs, as it sits beside zep.
+        testutil::Sandbox box;
+        const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat");
+        QVERIFY2(QFile::copy(shipped, box.programFolder() + QStringLiteral("zep.dat")), qPrintable(shipped));
+        box.dialogs().queueYesNo(true);
+        ui::ComponentOwner components;
+        TFmain *w = TFmain::CreateForm(components);
+        QCOMPARE(box.dialogs().count(QStringLiteral("ask")), 1);
+        QCOMPARE(box.dialogs().requests()[0].text, QStringLiteral("База данных не найдена. Создать пустую?"));
+        QVERIFY(!core::quitRequested());
+        QVERIFY(w->DM->Conn.isOpen());
+        QVERIFY(!QFileInfo::exists(box.programFolder() + QStringLiteral("zep.errorlog")));
+        for (const char *name : {"bo_01", "bo_02", "bo_03", "bo_04", "bo_05"}) {
+            data::TBizObject *o = w->DM->GetBizObject(QString::fromLatin1(name));
+            QVERIFY(o->Query.isOpen());
+            QCOMPARE(o->Query.recordCount(), 0);
+            QVERIFY(!o->Params.empty());
+        }
+        components.freeAll();
+        QVERIFY(QFileInfo::exists(box.commonData() + QStringLiteral("/ORVEL/plenarix/zep.dat")));
     }
 
     void openErrorIsLogged()
