@@ -1,0 +1,46 @@
+#include "runner.h"
+
+#include "console_display.h"
+#include "script/error_box.h"
+#include "script/interpreter.h"
+#include "script/script_failure.h"
+#include "script/script_host.h"
+#include "wscript_object.h"
+
+namespace vbsrun {
+
+RunResult runScript(const QString &source, const RunOptions &options,
+                    const std::function<void(const QString &line)> &out)
+{
+    RunResult result;
+    script::ScriptHost host;
+    host.setTimeout(options.timeoutMs);
+    host.setLocale(options.localeName.isEmpty() ? script::ScriptLocale::system()
+                                                : script::ScriptLocale::fromName(options.localeName));
+    const script::ScriptLocale *locale = &host.locale();
+    host.AddObject(QStringLiteral("WScript"), script::ObjectRef(new WScriptObject(locale, out, options.scriptName)),
+                   false);
+    host.AddObject(QStringLiteral("display"), script::ObjectRef(new ConsoleDisplay(locale, out)), true);
+    if (options.setup)
+        options.setup(host);
+    try {
+        host.AddCode(source);
+    } catch (const script::ScriptFailure &f) {
+        QString text = script::errorBoxText(f.info());
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const quint32 hresult = f.info().Number > 0 && f.info().Number < 65536
+            ? 0x800A0000u | quint32(f.info().Number)
+            : quint32(f.info().Number);
+        text += QStringLiteral("\nError number: %1 (0x%2)")
+                    .arg(f.info().Number)
+                    .arg(QString::number(hresult, 16).toUpper().rightJustified(8, QLatin1Char('0')));
+        result.exitCode = 1;
+        result.errorNumber = f.info().Number;
+        result.errorText = text;
+    } catch (const QuitRequest &q) {
+        result.exitCode = q.code;
+    }
+    return result;
+}
+
+} // namespace vbsrun
