@@ -104,6 +104,9 @@ struct BinaryExpr : Expr {
     BinaryExpr() : Expr(ExprKind::Binary) {}
     BinOp op = BinOp::Add;
     ExprPtr left, right;
+    // The right operand is a literal or a plain variable: evaluating it cannot change the left one,
+    // so the left one may be read in place (set by the compiler).
+    bool rightIsSimple = false;
 };
 
 // (expr): passes a variable by value even to a ByRef parameter.

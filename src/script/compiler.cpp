@@ -421,10 +421,21 @@ void Compiler::resolveExpr(Expr *e, Scope &scope)
             fail(err::InvalidMe, e->line);
         break;
     case ExprKind::Unary: resolveExpr(static_cast<UnaryExpr *>(e)->operand.get(), scope); break;
-    case ExprKind::Binary:
-        resolveExpr(static_cast<BinaryExpr *>(e)->left.get(), scope);
-        resolveExpr(static_cast<BinaryExpr *>(e)->right.get(), scope);
+    case ExprKind::Binary: {
+        auto *b = static_cast<BinaryExpr *>(e);
+        resolveExpr(b->left.get(), scope);
+        resolveExpr(b->right.get(), scope);
+        if (b->right->kind == ExprKind::Literal) {
+            b->rightIsSimple = true;
+        } else if (b->right->kind == ExprKind::Name) {
+            auto *r = static_cast<NameExpr *>(b->right.get());
+            b->rightIsSimple = r->args.empty() && !r->parens
+                && (r->nk == NameKind::Local || r->nk == NameKind::RefParam || r->nk == NameKind::Const
+                    || r->nk == NameKind::Field
+                    || (r->nk == NameKind::Global && r->global->kind == GlobalEntry::Variable));
+        }
         break;
+    }
     case ExprKind::Paren: resolveExpr(static_cast<ParenExpr *>(e)->inner.get(), scope); break;
     default:
         break;

@@ -666,6 +666,36 @@ Value Interpreter::eval(Expr *e)
     return Value();
 }
 
+const Value &Interpreter::evalRef(Expr *e, Value &tmp)
+{
+    const Value *p = nullptr;
+    switch (e->kind) {
+    case ExprKind::Literal: p = &static_cast<LiteralExpr *>(e)->value; break;
+    case ExprKind::Name: {
+        auto *n = static_cast<NameExpr *>(e);
+        if (!n->args.empty() || n->parens)
+            break;
+        if (n->nk == NameKind::Local)
+            p = &m_frame->frameSlots[n->slot];
+        else if (n->nk == NameKind::RefParam)
+            p = &m_frame->frameSlots[n->slot].deref();
+        else if (n->nk == NameKind::Global && n->global->kind == GlobalEntry::Variable)
+            p = &n->global->value;
+        else if (n->nk == NameKind::Const)
+            p = &n->constValue;
+        break;
+    }
+    default:
+        break;
+    }
+    if (p && !p->isObject())
+        return *p;
+    tmp = p ? *p : eval(e);
+    if (tmp.isObject())
+        tmp = scalar(tmp);
+    return tmp;
+}
+
 Value Interpreter::evalBinary(BinaryExpr *b)
 {
     StackGuard::check();
@@ -676,8 +706,63 @@ Value Interpreter::evalBinary(BinaryExpr *b)
             raise(err::ObjectRequired);
         return Value::boolean(l.obj() == r.obj());
     }
-    const Value l = evalScalar(b->left.get());
-    const Value r = evalScalar(b->right.get());
+    Value lt, rt;
+    const Value &l = b->rightIsSimple ? evalRef(b->left.get(), lt) : (lt = evalScalar(b->left.get()), lt);
+    const Value &r = evalRef(b->right.get(), rt);
+    // Integer and Long arithmetic without the general promotion rules when nothing can overflow.
+    const Value::Kind lk = l.kind(), rk = r.kind();
+    if ((lk == Value::Integer || lk == Value::Long) && (rk == Value::Integer || rk == Value::Long)) {
+        const long long x = lk == Value::Integer ? l.intValue() : l.longVal();
+        const long long y = rk == Value::Integer ? r.intValue() : r.longVal();
+        const bool narrow = lk == Value::Integer && rk == Value::Integer;
+        long long res;
+        switch (b->op) {
+        case BinOp::Add: res = x + y; break;
+        case BinOp::Sub: res = x - y; break;
+        case BinOp::Mul: res = x * y; break;
+        case BinOp::Mod:
+            if (y == 0)
+                raise(err::DivisionByZero);
+            res = x % y;
+            break;
+        case BinOp::IntDiv:
+            if (y == 0)
+                raise(err::DivisionByZero);
+            res = x / y;
+            break;
+        case BinOp::Eq: return Value::boolean(x == y);
+        case BinOp::Ne: return Value::boolean(x != y);
+        case BinOp::Lt: return Value::boolean(x < y);
+        case BinOp::Gt: return Value::boolean(x > y);
+        case BinOp::Le: return Value::boolean(x <= y);
+        case BinOp::Ge: return Value::boolean(x >= y);
+        default: goto general;
+        }
+        if (narrow && res >= -32768 && res <= 32767)
+            return Value::integer(std::int16_t(res));
+        if (res >= -2147483648LL && res <= 2147483647LL)
+            return Value::longValue(std::int32_t(res));
+        if (b->op == BinOp::IntDiv)
+            raise(err::Overflow);
+        return Value::real(double(res));
+    }
+    if (lk == Value::Double && (rk == Value::Double || rk == Value::Integer || rk == Value::Long)) {
+        const double x = l.doubleValue();
+        const double y = rk == Value::Double ? r.doubleValue() : double(r.integral());
+        switch (b->op) {
+        case BinOp::Add: if (std::isfinite(x + y)) return Value::real(x + y); break;
+        case BinOp::Sub: if (std::isfinite(x - y)) return Value::real(x - y); break;
+        case BinOp::Mul: if (std::isfinite(x * y)) return Value::real(x * y); break;
+        case BinOp::Lt: return Value::boolean(x < y);
+        case BinOp::Gt: return Value::boolean(x > y);
+        case BinOp::Le: return Value::boolean(x <= y);
+        case BinOp::Ge: return Value::boolean(x >= y);
+        case BinOp::Eq: return Value::boolean(x == y);
+        case BinOp::Ne: return Value::boolean(x != y);
+        default: break;
+        }
+    }
+general:
     switch (b->op) {
     case BinOp::Add: return ops::add(l, r, m_locale);
     case BinOp::Sub: return ops::subtract(l, r, m_locale);

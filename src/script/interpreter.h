@@ -123,7 +123,16 @@ private:
     void positionError(ScriptError &e, int line);
 
     Value eval(Expr *e);
-    Value evalScalar(Expr *e) { Value v = eval(e); return v.isObject() ? scalar(v) : v; }
+    Value evalScalar(Expr *e)
+    {
+        Value v = eval(e);
+        if (v.isObject())
+            v = scalar(v);
+        return v;
+    }
+    // The plain value of e without copying when e is a literal or a simple variable; otherwise it
+    // is computed into tmp.
+    const Value &evalRef(Expr *e, Value &tmp);
     bool truth(Expr *e);
     Value evalName(NameExpr *n);
     Value evalGlobal(NameExpr *n, GlobalEntry *g);

@@ -28,7 +28,7 @@ constexpr std::size_t kReserve = kAsan ? 2u << 20 : 512u << 10;
 // Used when the thread's stack cannot be asked for.
 constexpr std::size_t kFallbackBudget = 1u << 20;
 
-const char *computeLimit()
+const char *limitOfThisThread()
 {
     const char *here = static_cast<const char *>(__builtin_frame_address(0));
 #if defined(__linux__)
@@ -54,11 +54,7 @@ const char *computeLimit()
 
 } // namespace
 
-const char *StackGuard::limit()
-{
-    thread_local const char *value = computeLimit();
-    return value;
-}
+const char *StackGuard::computeLimit() { return limitOfThisThread(); }
 
 void StackGuard::overflow() { raise(err::OutOfStack); }
 

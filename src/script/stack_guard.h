@@ -9,12 +9,15 @@ public:
     // Throws ScriptError 28 when less than the reserve is left on the current thread's stack.
     static void check()
     {
-        if (static_cast<const char *>(__builtin_frame_address(0)) < limit())
+        if (!t_limit)
+            t_limit = computeLimit();
+        if (static_cast<const char *>(__builtin_frame_address(0)) < t_limit)
             overflow();
     }
 
 private:
-    static const char *limit();
+    static const char *computeLimit();
+    static inline thread_local const char *t_limit = nullptr;
     [[noreturn]] static void overflow();
 };
 

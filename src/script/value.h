@@ -62,6 +62,11 @@ public:
     }
     Value &operator=(const Value &o)
     {
+        if (m_kind < String && o.m_kind < String) {
+            m_kind = o.m_kind;
+            m_u = o.m_u;
+            return *this;
+        }
         if (this != &o) {
             Value tmp(o);
             swap(tmp);
