@@ -776,7 +776,8 @@ void TableView::focusedRowChanged(int row)
             m_syncing = false;
         }
     }
-    m_navigator->refresh();
+    if (m_navigator) // not yet while the view is being constructed
+        m_navigator->refresh();
     m_table->verticalHeader()->viewport()->update();
     emit focusedRecordChanged();
 }

@@ -7,7 +7,11 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "data/data_module.h"
+#include "ui/grid/grid_control.h"
+#include "ui/grid/table_view.h"
 #include "ui/shell/about_form.h"
+#include "ui/shell/object_view_builder.h"
+#include "ui/shell/nav_bar.h"
 #include "ui/shell/align_layout.h"
 #include "ui/shell/application_events.h"
 #include "ui/shell/component_owner.h"
@@ -100,12 +104,8 @@ void TFmain::buildComponents()
     ViewPanel->setGeometry(16, 16, 560, 380);
     clientLayout->addWidget(ViewPanel);
 
-    dxNavBar1 = makeFrame(QStringLiteral("dxNavBar1"), ViewPanel);
-    dxNavBar1->setBackgroundRole(QPalette::Base);
-    dxNavBar1->setAutoFillBackground(true);
+    dxNavBar1 = new NavBar(ViewPanel);
     dxNavBar1->resize(183, 300);
-    dxNavBar1->setLayout(new QVBoxLayout);
-    dxNavBar1->layout()->setContentsMargins(0, 0, 0, 0);
     ViewPanel->addControl(dxNavBar1, Align::Left);
 
     cxSplitter1 = new Splitter(QStringLiteral("cxSplitter1"), Align::Left, dxNavBar1, ViewPanel);
@@ -134,10 +134,13 @@ void TFmain::buildComponents()
     PanelObjectLists->addControl(SplitterObjectsGrid, Align::Right);
 
     // The grid of the object workspace goes inside this container.
-    ObjectsGrid = makeFrame(QStringLiteral("ObjectsGrid"), PanelObjectLists);
-    ObjectsGrid->setLayout(new QVBoxLayout);
-    ObjectsGrid->layout()->setContentsMargins(0, 0, 0, 0);
+    ObjectsGrid = new grid::GridControl(PanelObjectLists);
+    ObjectsGrid->setObjectName(QStringLiteral("ObjectsGrid"));
+    ObjectsGrid->onActiveTabChanged = [this](grid::GridControl &sender, grid::GridLevel *level) {
+        ObjectsGridActiveTabChanged(sender, level);
+    };
     PanelObjectLists->addControl(ObjectsGrid, Align::Client);
+    TableViewTemplate = makeTableViewTemplate(this);
 
     PanelObjectsEdit = new Panel(QStringLiteral("PanelObjectsEdit"), 2, ViewPanel);
     PanelObjectsEdit->setGeometry(220, 40, 300, 250);
@@ -160,6 +163,8 @@ void TFmain::buildComponents()
     setStatusBar(SBar);
     DisplayProgress = SBar->progress();
     connect(SBar->indicator(), &ErrorIndicator::clicked, this, [this] { core::guard([this] { SBarPanels3Click(); }); });
+
+    buildCommandSet();
 }
 
 void TFmain::FormCreate()
@@ -182,7 +187,8 @@ void TFmain::FormCreate()
 
     DM->OpenDatabase(QString());
 
-    // The first object, "bo_04", is opened here once the object workspace exists.
+    if (DM->Conn.isOpen())
+        ActionOO_factyuslug->trigger();
 }
 
 void TFmain::FormDestroy()
@@ -190,10 +196,6 @@ void TFmain::FormDestroy()
     // The view store saves its layouts here once it exists; nothing else is saved.
 }
 
-void TFmain::CloseObjects(const QString &)
-{
-    // No object views exist before the object workspace is built, so there is nothing to close.
-}
 
 void TFmain::SetupPanels(QWidget *container)
 {

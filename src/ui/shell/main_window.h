@@ -12,21 +12,36 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QAction;
+class QComboBox;
 class QFrame;
+class QMenu;
+class QToolButton;
 class QLabel;
 class QProgressBar;
 class QToolBar;
 
 namespace data {
+class TBizObject;
 class TDM;
+namespace db {
+class Dataset;
+}
 }
 
 namespace ui {
 
+namespace grid {
+class GridControl;
+class GridLevel;
+class TableView;
+}
+
 class ApplicationEvents;
 class ComponentOwner;
+class NavBar;
 class Splitter;
 class StatusBar;
 
@@ -56,6 +71,21 @@ public:
     void CloseObjects(const QString &name);
 
     void ActionShowAboutExecute();
+
+    // The command set: navigation, toolbars, help, the unsaved-edit guard, idle processing.
+    // True when the user may leave the active object (a pending edit is dropped on Yes).
+    bool ConfirmCancelEdit();
+    void ShowHelpExecute();
+    void ApplicationEvents1Idle();
+    // Opens or re-activates an object of the workspace.
+    void OpenObject(const QString &name);
+    void ActionRefreshExecute();
+
+    // The object workspace.
+    void ShowCurrentLevel();
+    void ObjectsGridActiveTabChanged(grid::GridControl &sender, grid::GridLevel *level);
+    // The command buttons of "Команды" (one per user-command action of an open object).
+    QList<QAction *> userCommandButtons() const;
     void ApplicationEvents1Exception(const QString &message);
     void SBarPanels3Click();
 
@@ -68,11 +98,13 @@ public:
     QToolBar *EditObjects;  // toolbar "Свойства"
     Panel *syspanel;
     Panel *ViewPanel;
-    QFrame *dxNavBar1;
+    NavBar *dxNavBar1;
     Splitter *cxSplitter1;
     Panel *PanelObjectLists;
     QLabel *LabelCurrentLevel;
-    QFrame *ObjectsGrid;
+    grid::GridControl *ObjectsGrid;
+    // The unattached view whose settings every object view copies.
+    grid::TableView *TableViewTemplate;
     Splitter *SplitterObjectsGrid;
     Panel *PanelDetailVGrids;
     Panel *PanelObjectsEdit;
@@ -83,15 +115,52 @@ public:
     QProgressBar *DisplayProgress;
     ApplicationEvents *ApplicationEvents1;
     QAction *ActionShowAbout;
+    // Actions of AL1.
+    QList<QAction *> AL1;
+    QAction *ActionOO_localp;
+    QAction *ActionOO_extp;
+    QAction *ActionOO_vidyuslugi;
+    QAction *ActionOO_factyuslug;
+    QAction *ActionOO_analiz1;
+    QAction *ActionEditObjects;
+    QAction *ActionPrint;
+    QAction *ActionRefresh;
+    QAction *ActionExportToExcel;
+    QAction *ActionExportToHTML;
+    QAction *ShowHelp;
+    // Toolbar "Объекты".
+    QComboBox *cxMRUEdit1;       // the view chooser
+    QToolButton *dxBarSubItem3;  // "Экспорт"
+    QToolButton *dxBarUserFunctionsButton;
+    QMenu *dxBarUserFunctions;   // "Команды"
+    QToolButton *dxBarButton3;   // about, with the help drop-down
+    QMenu *dxBarPopupMenuHelp;
+    // Toolbar "Свойства": the navigator of the field definitions.
+    QAction *dxBarDBNavInsert1;
+    QAction *dxBarDBNavDelete1;
+    QAction *dxBarDBNavEdit1;
+    QAction *dxBarDBNavPost1;
+    QAction *dxBarDBNavCancel1;
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QMenu *createPopupMenu() override;
 
 private:
     void buildComponents();
+    void buildCommandSet();
+    QAction *makeAction(const char *name, const QString &caption, const QString &hint,
+                        std::function<void()> execute);
 
     ComponentOwner &m_application;
+    // Writes a column's history list back into its field definition.
+    void writeHistoryList(data::TBizObject &object, const QString &fieldName, const QStringList &items);
+    // The buttons of "Команды", each bound to one user-command action.
+    QList<QAction *> m_commandButtons;
+    // The dataset behind the navigator of toolbar "Свойства" (the field definitions), once the
+    // parameter editor binds it.
+    QPointer<data::db::Dataset> m_fieldDefsNavigatorSource;
 };
 
 } // namespace ui

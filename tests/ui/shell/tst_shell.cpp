@@ -1,3 +1,4 @@
+#include "codec/en_dec_compress.h"
 #include "data/biz_object.h"
 #include "core/clock.h"
 #include "core/error_log.h"
@@ -11,7 +12,9 @@
 #include "ui/shell/component_owner.h"
 #include "ui/shell/desktop_shell_open.h"
 #include "ui/shell/error_indicator.h"
+#include "ui/grid/grid_control.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/nav_bar.h"
 #include "ui/shell/qt_dialog_service.h"
 #include "ui/shell/splitter.h"
 #include "ui/shell/status_bar.h"
@@ -40,13 +43,12 @@ namespace {
 
 const QDateTime kMorning(QDate(2024, 3, 5), QTime(7, 8, 9));
 
+// The shipped empty database (the template beside the test programs, decoded).
 void makeDatabase(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "create table t(x integer)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    codec::DecodeFile(QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat"), path,
+                      QStringLiteral("TundraFoxel"));
 }
 
 // A sandbox with a database in the default data folder, so start-up asks nothing.
@@ -200,11 +202,15 @@ private slots:
             QVERIFY2(w->findChild<QObject *>(QLatin1String(name)), name);
         QCOMPARE(w->SBar->height(), 20);
 
-        // The main content panel fills the client area; the work panels wait for ShowPanel.
+        // The main content panel fills the client area; start-up opened "bo_04", so exactly the
+        // workspace panel shows.
         QCOMPARE(w->ViewPanel->bevelWidth(), 1);
         QCOMPARE(w->ViewPanel->geometry(), w->centralWidget()->rect());
-        QVERIFY(!w->PanelObjectLists->isVisible());
+        QVERIFY(w->PanelObjectLists->isVisible());
         QVERIFY(!w->PanelObjectsEdit->isVisible());
+        QCOMPARE(w->LabelCurrentLevel->text(), QStringLiteral("Привлечение членов (взносов)"));
+        w->ShowPanel(w->PanelObjectsEdit);
+        QVERIFY(!w->PanelObjectLists->isVisible());
 
         w->ShowPanel(w->PanelObjectLists);
         QApplication::processEvents();
@@ -286,6 +292,7 @@ private slots:
         StartedProgram run;
         TFmain *w = run.Fmain;
         w->ShowPanel(w->PanelObjectLists);
+        w->resize(1400, 900);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
 

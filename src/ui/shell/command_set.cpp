@@ -1,0 +1,193 @@
+// The command set of the main window: the actions of AL1, the navigation bar, both toolbars,
+// help, the unsaved-edit guard and the idle-time enabling of toolbar items.
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/utils.h"
+#include "data/data_module.h"
+#include "ui/grid/grid_control.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/nav_bar.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace ui {
+
+QAction *TFmain::makeAction(const char *name, const QString &caption, const QString &hint,
+                            std::function<void()> execute)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint.isEmpty() ? caption : hint);
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this, [execute] { core::guard(execute); });
+    addAction(action);
+    AL1.append(action);
+    return action;
+}
+
+void TFmain::buildCommandSet()
+{
+    auto open = [this](const char *object) { return [this, object] { OpenObject(QString::fromLatin1(object)); }; };
+    ActionOO_localp = makeAction("ActionOO_localp", QStringLiteral("Сотрудники"),
+                                 QStringLiteral("Редактирование списка сотрудников"), open("bo_01"));
+    ActionOO_extp = makeAction("ActionOO_extp", QStringLiteral("Члены"), QStringLiteral("Редактирование списка членов"),
+                               open("bo_02"));
+    ActionOO_vidyuslugi = makeAction("ActionOO_vidyuslugi", QStringLiteral("Виды членства"),
+                                     QStringLiteral("Редактирование списка видов членства"), open("bo_03"));
+    ActionOO_factyuslug = makeAction("ActionOO_factyuslug", QStringLiteral("Привлечение членов (взносов)"), QString(),
+                                     open("bo_04"));
+    ActionOO_analiz1 = makeAction("ActionOO_analiz1", QStringLiteral("Аналитика"),
+                                  QStringLiteral("Сводная таблица по фактам услуг"), open("bo_05"));
+    // The parameter editor arrives with its own screen; until then the command is not offered.
+    ActionEditObjects = makeAction("ActionEditObjects", QStringLiteral("Редактор свойств"), QString(), [] {});
+    ActionEditObjects->setEnabled(false);
+    // Print preview and export arrive with their own writers; until then they are not offered.
+    ActionPrint = makeAction("ActionPrint", QStringLiteral("Печать"), QStringLiteral("Печать"), [] {});
+    ActionPrint->setEnabled(false);
+    ActionRefresh = makeAction("ActionRefresh", QStringLiteral("Refresh"), QStringLiteral("Обновить данные"),
+                               [this] { ActionRefreshExecute(); });
+    ActionRefresh->setVisible(false);
+    ActionExportToExcel = makeAction("ActionExportToExcel", QStringLiteral("Excel"),
+                                     QStringLiteral("Экспортировать в Excel"), [] {});
+    ActionExportToHTML = makeAction("ActionExportToHTML", QStringLiteral("HTML"),
+                                    QStringLiteral("Экспортировать в HTML"), [] {});
+    ActionExportToExcel->setEnabled(false);
+    ActionExportToHTML->setEnabled(false);
+    ShowHelp = makeAction("ShowHelp", QStringLiteral("Помощь"), QString(), [this] { ShowHelpExecute(); });
+    ShowHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    ShowHelp->setShortcutContext(Qt::WindowShortcut);
+    AL1.append(ActionShowAbout);
+    ActionShowAbout->setToolTip(QStringLiteral("About"));
+
+    ActionPrint->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ActionRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ActionShowAbout->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    ShowHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+
+    // Navigation bar.
+    NavBarGroup *uchet = dxNavBar1->addGroup(QStringLiteral("NBGUchet"), QStringLiteral("Учет"), true);
+    uchet->addItem(QStringLiteral("NBIFacts"), ActionOO_factyuslug);
+    NavBarGroup *lists = dxNavBar1->addGroup(QStringLiteral("NBGLists"), QStringLiteral("Справочники"), true);
+    lists->addItem(QStringLiteral("NBILocalp"), ActionOO_localp);
+    lists->addItem(QStringLiteral("NBIExtp"), ActionOO_extp);
+    lists->addItem(QStringLiteral("NBIVidyuslugi"), ActionOO_vidyuslugi);
+    NavBarGroup *reports = dxNavBar1->addGroup(QStringLiteral("NBGReports"), QStringLiteral("Отчеты"), false);
+    reports->addItem(QStringLiteral("NBIAnaliz1"), ActionOO_analiz1, QStringLiteral("Сводный отчет"));
+    NavBarGroup *admin = dxNavBar1->addGroup(QStringLiteral("NBGAdmin"), QStringLiteral("Управление"), false);
+    admin->addItem(QStringLiteral("NBIEditObjects"), ActionEditObjects, QStringLiteral("Редактор параметров"));
+    dxNavBar1->setActiveGroup(lists);
+
+    // Toolbar "Объекты".
+    auto *viewLabel = new QLabel(QStringLiteral(" Представление "), ShowObjects);
+    viewLabel->setObjectName(QStringLiteral("dxBarStatic1"));
+    ShowObjects->addWidget(viewLabel);
+    cxMRUEdit1 = new QComboBox(ShowObjects);
+    cxMRUEdit1->setObjectName(QStringLiteral("cxMRUEdit1"));
+    cxMRUEdit1->setEditable(true);
+    cxMRUEdit1->setMinimumWidth(180);
+    cxMRUEdit1->setToolTip(QStringLiteral("View Store"));
+    cxMRUEdit1->installEventFilter(this);
+    if (cxMRUEdit1->lineEdit())
+        cxMRUEdit1->lineEdit()->installEventFilter(this);
+    QAction *chooser = ShowObjects->addWidget(cxMRUEdit1);
+    chooser->setObjectName(QStringLiteral("dxBarControlContainerItem1"));
+    ShowObjects->addSeparator();
+    ShowObjects->addAction(ActionPrint);
+
+    dxBarSubItem3 = new QToolButton(ShowObjects);
+    dxBarSubItem3->setObjectName(QStringLiteral("dxBarSubItem3"));
+    dxBarSubItem3->setText(QStringLiteral("Экспорт"));
+    dxBarSubItem3->setPopupMode(QToolButton::InstantPopup);
+    auto *exportMenu = new QMenu(dxBarSubItem3);
+    exportMenu->addAction(ActionExportToExcel);
+    exportMenu->addAction(ActionExportToHTML);
+    dxBarSubItem3->setMenu(exportMenu);
+    ShowObjects->addWidget(dxBarSubItem3);
+
+    dxBarUserFunctionsButton = new QToolButton(ShowObjects);
+    dxBarUserFunctionsButton->setObjectName(QStringLiteral("dxBarUserFunctionsButton"));
+    dxBarUserFunctionsButton->setText(QStringLiteral("Команды"));
+    dxBarUserFunctionsButton->setPopupMode(QToolButton::InstantPopup);
+    dxBarUserFunctions = new QMenu(QStringLiteral("Команды"), dxBarUserFunctionsButton);
+    dxBarUserFunctions->setObjectName(QStringLiteral("dxBarUserFunctions"));
+    dxBarUserFunctions->setToolTipsVisible(true);
+    dxBarUserFunctionsButton->setMenu(dxBarUserFunctions);
+    dxBarUserFunctionsButton->setEnabled(false);
+    ShowObjects->addWidget(dxBarUserFunctionsButton);
+
+    ShowObjects->addSeparator();
+    ShowObjects->addAction(ActionRefresh);
+    ShowObjects->addSeparator();
+    dxBarButton3 = new QToolButton(ShowObjects);
+    dxBarButton3->setObjectName(QStringLiteral("dxBarButton3"));
+    dxBarButton3->setDefaultAction(ActionShowAbout);
+    dxBarButton3->setPopupMode(QToolButton::MenuButtonPopup);
+    dxBarPopupMenuHelp = new QMenu(dxBarButton3);
+    dxBarPopupMenuHelp->setObjectName(QStringLiteral("dxBarPopupMenuHelp"));
+    dxBarPopupMenuHelp->addAction(ShowHelp);
+    dxBarPopupMenuHelp->addAction(ActionShowAbout);
+    dxBarButton3->setMenu(dxBarPopupMenuHelp);
+    ShowObjects->addWidget(dxBarButton3);
+
+    // Toolbar "Свойства": the navigator of the parameter editor, disabled until it has a dataset.
+    auto navButton = [this](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
+        auto *a = new QAction(style()->standardIcon(icon), caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(false);
+        EditObjects->addAction(a);
+        return a;
+    };
+    EditObjects->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    dxBarDBNavInsert1 = navButton("dxBarDBNavInsert1", QStringLiteral("Добавить"), QStyle::SP_FileDialogNewFolder);
+    dxBarDBNavDelete1 = navButton("dxBarDBNavDelete1", QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
+    dxBarDBNavEdit1 = navButton("dxBarDBNavEdit1", QStringLiteral("Редактировать"), QStyle::SP_FileDialogContentsView);
+    EditObjects->addSeparator();
+    dxBarDBNavPost1 = navButton("dxBarDBNavPost1", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton);
+    dxBarDBNavCancel1 = navButton("dxBarDBNavCancel1", QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton);
+
+    // Idle processing: whenever the event queue has run empty.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { core::guard([this] { ApplicationEvents1Idle(); }); });
+}
+
+bool TFmain::eventFilter(QObject *watched, QEvent *event)
+{
+    // cxMRUEdit1KeyDown: Escape hands the focus to the object grid; the key goes on as usual.
+    if (event->type() == QEvent::KeyPress && (watched == cxMRUEdit1 || (cxMRUEdit1 && watched == cxMRUEdit1->lineEdit()))) {
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && ObjectsGrid)
+            ObjectsGrid->setFocus(Qt::OtherFocusReason);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFmain::ShowHelpExecute()
+{
+    // Both documents are looked for in the current folder, not beside the program.
+    for (const QString &name : {QStringLiteral("help.chm"), QStringLiteral("help.mht")}) {
+        if (QFileInfo::exists(name)) {
+            core::ShellOpen(name, QString(), 1);
+            return;
+        }
+    }
+}
+
+void TFmain::ApplicationEvents1Idle()
+{
+    if (m_fieldDefsNavigatorSource && m_fieldDefsNavigatorSource->isOpen())
+        dxBarDBNavInsert1->setEnabled(m_fieldDefsNavigatorSource->state() == data::db::DatasetState::Browse);
+    dxBarUserFunctionsButton->setEnabled(!dxBarUserFunctions->actions().isEmpty());
+}
+
+} // namespace ui
