@@ -209,6 +209,8 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    if (m_view->isBeingDestroyed())
+        return;
     GridColumn *col = m_view->columnOfField(index.column());
     QVariant value;
     if (col && col->properties()) {

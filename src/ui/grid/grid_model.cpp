@@ -613,9 +613,13 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         QVariant v;
         if (role == Qt::CheckStateRole) {
             v = f->coerce(QVariant(value.toInt() == Qt::Checked));
-        } else if (value.metaType().id() == QMetaType::QString && !data::db::isTextKind(f->kind())) {
+        } else if (value.metaType().id() == QMetaType::QString) {
+            // An emptied cell holds nothing, whatever its kind (so "required" means something).
             const QString text = value.toString();
-            v = text.trimmed().isEmpty() ? QVariant() : f->parseText(text);
+            if (text.trimmed().isEmpty())
+                v = QVariant();
+            else
+                v = data::db::isTextKind(f->kind()) ? f->coerce(text) : f->parseText(text);
         } else {
             v = (value.isValid() && !value.isNull()) ? f->coerce(value) : QVariant();
         }
@@ -657,15 +661,9 @@ void GridModel::beginNewItem()
 
 void GridModel::postRecord()
 {
-    if (!m_dataset || !m_dataset->isEditing())
-        return;
-    Dataset &ds = *m_dataset;
-    for (int i = 0; i < ds.fieldCount(); ++i) {
-        const data::db::Field *f = ds.field(i);
-        if (f->isRequired() && f->kind() != FieldKind::AutoInc && f->isNull())
-            throw core::Error(QStringLiteral("Поле \"%1\" должно быть заполнено.").arg(f->displayLabel()));
-    }
-    ds.post();
+    // Required fields, sizes and the write itself are the dataset's to check.
+    if (m_dataset && m_dataset->isEditing())
+        m_dataset->post();
 }
 
 // ---- following the dataset

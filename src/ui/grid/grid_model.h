@@ -103,7 +103,7 @@ public:
 
     // Starts a new record in the new-item row (appended to the dataset).
     void beginNewItem();
-    // Checks required fields and posts the dataset's pending record; throws on failure.
+    // Posts the dataset's pending record; throws when the dataset refuses it.
     void postRecord();
 
     // Re-reads everything (after a change the model could not follow row by row).

@@ -108,6 +108,10 @@ TableView::TableView(QWidget *parent) : QWidget(parent)
 
 TableView::~TableView()
 {
+    // An open editor must not write into the record while the view goes away.
+    m_destroying = true;
+    delete m_table;
+    m_table = nullptr;
     for (const auto &c : m_datasetConnections)
         disconnect(c);
     if (m_chooser)

@@ -133,6 +133,7 @@ public:
     void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updateCount > 0; }
+    bool isBeingDestroyed() const { return m_destroying; }
 
     // ---- customisation
     void showColumnChooser();
@@ -221,6 +222,7 @@ private:
     SummaryOptions m_summary;
     GridFilter m_filter;
 
+    bool m_destroying = false;
     int m_updateCount = 0;
     int m_pending = 0;
     bool m_syncing = false;
