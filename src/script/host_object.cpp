@@ -1,5 +1,6 @@
 #include "script/host_object.h"
 
+#include "script/interpreter.h"
 #include "script/script_error.h"
 
 namespace script {
@@ -20,6 +21,17 @@ int MemberTable::find(const QString &name) const
             return id;
     }
     return kUnknownMember;
+}
+
+Value plainValue(const Value &v)
+{
+    const Value &d = v.deref();
+    if (!d.isObject())
+        return d;
+    Interpreter *i = Interpreter::running();
+    if (!i)
+        raise(err::TypeMismatch);
+    return i->scalar(d);
 }
 
 void expectArgs(std::span<Value> args, std::size_t min, std::size_t max)

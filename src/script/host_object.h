@@ -112,6 +112,11 @@ private:
     std::vector<std::pair<QString, int>> m_entries; // lower-case names
 };
 
+// The plain value of an argument: an object's default member (repeatedly), evaluated by the script
+// engine running on this thread; other values unchanged. For host members that need numbers or
+// texts from arguments that may be objects (a field object passed where its value is meant).
+Value plainValue(const Value &v);
+
 // Checks the argument count of a host member call; throws error 450 otherwise.
 void expectArgs(std::span<Value> args, std::size_t min, std::size_t max);
 

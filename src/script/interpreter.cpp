@@ -71,8 +71,9 @@ private:
 // One entry from the host (addCode, evaluate): starts the time-out clock on the outermost one.
 class Interpreter::RunScope {
 public:
-    explicit RunScope(Interpreter &i) : m_i(i)
+    explicit RunScope(Interpreter &i) : m_i(i), m_previous(t_running)
     {
+        t_running = &i;
         if (m_i.m_running++ == 0) {
             m_i.m_startTick = core::tickCount();
             m_i.m_pausedMs = 0;
@@ -80,10 +81,15 @@ public:
             m_i.m_depth = 0;
         }
     }
-    ~RunScope() { --m_i.m_running; }
+    ~RunScope()
+    {
+        --m_i.m_running;
+        t_running = m_previous;
+    }
 
 private:
     Interpreter &m_i;
+    Interpreter *m_previous;
 };
 
 Interpreter::TimeoutPause::TimeoutPause(Interpreter &i) : m_i(i), m_start(core::tickCount()) {}

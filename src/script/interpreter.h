@@ -48,6 +48,9 @@ public:
     // Value of one expression in the global scope.
     Value evaluate(const QString &expression);
 
+    // The interpreter running a script on this thread (innermost), or null.
+    static Interpreter *running() { return t_running; }
+
     // --- services for built-ins and host objects ---
     // The default value of objects (repeatedly), anything else unchanged.
     Value scalar(const Value &v);
@@ -189,6 +192,7 @@ private:
     std::unordered_set<HostObject *> m_tracked;
     std::uint32_t m_rnd = 0x50000;
     float m_lastRnd = 0.0f;
+    static inline thread_local Interpreter *t_running = nullptr;
 
     friend class Compiler;
 };

@@ -1105,15 +1105,7 @@ ExprPtr Parser::parseUnary()
         ExprPtr operand = parseUnary();
         if (t.type == Tok::Plus)
             return operand;
-        // Fold negative number literals so that -32768 stays an Integer.
-        if (operand->kind == ExprKind::Literal) {
-            auto *lit = static_cast<LiteralExpr *>(operand.get());
-            const Value &v = lit->value;
-            if (v.kind() == Value::Long && v.longVal() == 32768) {
-                lit->value = Value::integer(-32768);
-                return operand;
-            }
-        }
+        // No folding: -32768 is the negation of the Long 32768, and stays a Long.
         auto u = std::make_unique<UnaryExpr>();
         u->line = t.line;
         u->op = UnaryOp::Neg;
@@ -1225,7 +1217,8 @@ ExprPtr Parser::parseChainStart()
 ExprPtr Parser::parsePostfix(ExprPtr base)
 {
     for (;;) {
-        if (at(Tok::Dot)) {
+        // Inside With, " .name" after a complete expression starts a new one (WScript.Echo .Count).
+        if (at(Tok::Dot) && !(peek().spaceBefore && !m_withStack.empty())) {
             next();
             auto m = std::make_unique<MemberExpr>();
             m->line = base->line;

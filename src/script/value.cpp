@@ -7,7 +7,7 @@ namespace script {
 
 namespace {
 // Bounds any one array so that a script cannot exhaust memory with a single ReDim.
-constexpr std::size_t kMaxArrayElements = std::size_t(1) << 26;
+std::size_t kMaxArrayElements = std::size_t(1) << 26;
 } // namespace
 
 Value Value::object(HostObject *o)
@@ -121,6 +121,8 @@ QString Value::kindName() const
     }
     return QString();
 }
+
+void ArrayData::setMaxElements(std::size_t n) { kMaxArrayElements = n; }
 
 ArrayData *ArrayData::make(const std::vector<std::int32_t> &upperBounds)
 {

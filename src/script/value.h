@@ -194,6 +194,8 @@ struct ArrayData {
     // Product of the dimension sizes; 0 for an empty array.
     std::size_t count() const { return items.size(); }
     static ArrayData *make(const std::vector<std::int32_t> &upperBounds); // may throw ScriptError
+    // Largest element count of one array (process-wide); beyond it "Out of memory".
+    static void setMaxElements(std::size_t n);
 };
 
 } // namespace script

@@ -27,8 +27,8 @@ int ConsoleDisplay::memberId(const QString &name) const { return members().find(
 Value ConsoleDisplay::invoke(int id, script::InvokeKind kind, std::span<Value> args)
 {
     using script::InvokeKind;
-    auto text = [&](const Value &v) { return script::conv::toString(v.deref(), *m_locale); };
-    auto number = [&](const Value &v) { return script::conv::toLong(v.deref(), *m_locale); };
+    auto text = [&](const Value &v) { return script::conv::toString(script::plainValue(v), *m_locale); };
+    auto number = [&](const Value &v) { return script::conv::toLong(script::plainValue(v), *m_locale); };
     switch (id) {
     case ShowMessage:
         if (kind != InvokeKind::Call)

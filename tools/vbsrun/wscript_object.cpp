@@ -30,12 +30,11 @@ int WScriptObject::memberId(const QString &name) const { return members().find(n
 
 QString WScriptObject::echoText(const Value &in, const script::ScriptLocale &locale)
 {
-    const Value &v = in.deref();
+    const Value v = script::plainValue(in);
     switch (v.kind()) {
     case Value::Boolean: return v.boolValue() ? QStringLiteral("-1") : QStringLiteral("0");
     case Value::Null: return QStringLiteral("Null");
     case Value::Missing: return QString();
-    case Value::Object: script::raise(script::err::TypeMismatch);
     default: return script::conv::toString(v, locale);
     }
 }

@@ -1,0 +1,2 @@
+x = CDate("31.02.2003")
+' expect error: 13 Type mismatch

@@ -1,0 +1,3 @@
+If True Then
+    WScript.Echo 1
+' expect error: 1014 Expected 'End'

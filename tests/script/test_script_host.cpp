@@ -1,0 +1,212 @@
+// The script host as the program uses it: definitions persisting across AddCode calls, named
+// objects with global members, the error event and error box, the time-out, MsgBox through the
+// dialog service.
+
+#include "core/clock.h"
+#include "core/scripted_dialog_service.h"
+#include "script/error_box.h"
+#include "script/host_object.h"
+#include "script/script_error.h"
+#include "script/script_failure.h"
+#include "script/script_host.h"
+
+#include <QtTest>
+
+using script::Value;
+
+namespace {
+
+// Records every call; member "total" (id 7) is the default member, "add" (id 8) adds to it.
+class Recorder final : public script::HostObject {
+public:
+    QStringList calls;
+    int total = 0;
+    QString typeName() const override { return QStringLiteral("Recorder"); }
+    int memberId(const QString &name) const override
+    {
+        static const script::MemberTable table{{"total", 0}, {"add", 8}, {"label", 9}};
+        return table.find(name);
+    }
+    Value invoke(int id, script::InvokeKind kind, std::span<Value> args) override
+    {
+        calls << QStringLiteral("%1:%2:%3").arg(id).arg(int(kind)).arg(args.size());
+        if (id == 8) {
+            script::expectArgs(args, 1, 1);
+            total += args[0].deref().integral();
+            return Value();
+        }
+        if (id == 9)
+            throw core::Error(QStringLiteral("label is broken"));
+        return Value::longValue(total);
+    }
+};
+
+QString run(script::ScriptHost &host, const QString &code)
+{
+    try {
+        host.AddCode(code);
+        return QString();
+    } catch (const script::ScriptFailure &f) {
+        return QString::number(f.info().Number);
+    }
+}
+
+} // namespace
+
+class ScriptHostTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { core::setDialogService(&m_dialogs); m_dialogs.clear(); }
+    void cleanup() { core::setDialogService(nullptr); core::setTickSource({}); }
+
+    void definitionsPersistAcrossCalls();
+    void namedObjectsWithGlobalMembers();
+    void errorEventAndBox_data();
+    void errorEventAndBox();
+    void errorBoxWithoutLineText();
+    void timeoutStopsARunningScript();
+    void dialogTimeDoesNotCount();
+    void msgBoxGoesToTheDialogService();
+
+private:
+    core::ScriptedDialogService m_dialogs;
+};
+
+void ScriptHostTest::definitionsPersistAcrossCalls()
+{
+    script::ScriptHost host;
+    QCOMPARE(run(host, QStringLiteral("Dim counter\ncounter = 1\nFunction Bump(n)\n  counter = counter + n\n  Bump = counter\nEnd Function\n"
+                                      "Class Box\n  Public v\nEnd Class\n")),
+             QString());
+    // A later call sees the function, the class and the global's value.
+    QCOMPARE(run(host, QStringLiteral("Set b = New Box : b.v = Bump(10)")), QString());
+    QCOMPARE(host.Eval(QStringLiteral("counter")).longVal(), 11);
+    QCOMPARE(host.Eval(QStringLiteral("b.v")).longVal(), 11);
+    // The same command text run again (as a user command is) redefines without complaint.
+    QCOMPARE(run(host, QStringLiteral("Dim counter\nFunction Bump(n)\n  Bump = -n\nEnd Function\n")), QString());
+    QCOMPARE(host.Eval(QStringLiteral("Bump(3)")).intValue(), std::int16_t(-3));
+    // A failing call leaves earlier definitions in place.
+    QCOMPARE(run(host, QStringLiteral("x = 1 / 0")), QStringLiteral("11"));
+    QCOMPARE(host.Eval(QStringLiteral("Bump(2)")).intValue(), std::int16_t(-2));
+    // Another host knows nothing of them.
+    script::ScriptHost other;
+    QCOMPARE(run(other, QStringLiteral("Option Explicit\nx = Bump(1)")), QStringLiteral("500"));
+}
+
+void ScriptHostTest::namedObjectsWithGlobalMembers()
+{
+    script::ScriptHost host;
+    auto *global = new Recorder;
+    auto *named = new Recorder;
+    script::ObjectRef keepGlobal(global), keepNamed(named);
+    host.AddObject(QStringLiteral("acc"), keepGlobal, true);
+    host.AddObject(QStringLiteral("other"), keepNamed, false);
+    QCOMPARE(run(host, QStringLiteral("acc.add 2 : Add 3 : ADD(4)\nother.add 5\nx = acc + other")), QString());
+    QCOMPARE(global->total, 9);
+    QCOMPARE(named->total, 5);
+    QCOMPARE(host.Eval(QStringLiteral("x")).longVal(), 14);
+    // Members of a named object without global members are not global.
+    QCOMPARE(run(host, QStringLiteral("Option Explicit\ntotal2 = 1")), QStringLiteral("500"));
+    // A failure inside a host member becomes a script error carrying its message.
+    QCOMPARE(run(host, QStringLiteral("x = label")), QString::number(script::err::HostFailure));
+    QCOMPARE(host.Error().Description, QStringLiteral("label is broken"));
+    QCOMPARE(run(host, QStringLiteral("acc.nosuch")), QStringLiteral("438"));
+}
+
+void ScriptHostTest::errorEventAndBox_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("run-time") << QStringLiteral("x = 1\r\n  y = x / 0\r\n")
+                              << QString::fromUtf8("Источник ошибки: VBScript runtime error\r№ строки: 2\r"
+                                                   "Текст:   y = x / 0\rОписание: Division by zero");
+    QTest::newRow("compile") << QStringLiteral("x = 1\ny = (2\n")
+                             << QString::fromUtf8("Источник ошибки: VBScript compilation error\r№ строки: 2\r"
+                                                  "Текст: y = (2\rОписание: Expected ')'");
+    QTest::newRow("raised") << QStringLiteral("Err.Raise 1001, \"Orders\", \"No order\"")
+                            << QString::fromUtf8("Источник ошибки: Orders\r№ строки: 1\r"
+                                                 "Текст: Err.Raise 1001, \"Orders\", \"No order\"\rОписание: No order");
+    QTest::newRow("undefined name") << QStringLiteral("Option Explicit\nfoo = 1")
+                                    << QString::fromUtf8("Источник ошибки: VBScript runtime error\r№ строки: 2\r"
+                                                         "Текст: foo = 1\rОписание: Variable is undefined: 'foo'");
+}
+
+void ScriptHostTest::errorEventAndBox()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, box);
+    script::ScriptHost host;
+    int events = 0;
+    QString shown;
+    host.setErrorHandler([&](const script::ScriptErrorInfo &e) {
+        ++events;
+        shown = script::errorBoxText(e);
+    });
+    bool threw = false;
+    try {
+        host.AddCode(code);
+    } catch (const script::ScriptFailure &) {
+        threw = true;
+    }
+    QVERIFY(threw);
+    QCOMPARE(events, 1);
+    QCOMPARE(shown, box);
+    QCOMPARE(script::errorBoxText(host.Error()), box);
+    QCOMPARE(script::errorBoxCaption(), QString::fromUtf8("Ошибка выполнения команды"));
+}
+
+void ScriptHostTest::errorBoxWithoutLineText()
+{
+    script::ScriptErrorInfo e;
+    e.Source = QStringLiteral("src");
+    e.Line = 0;
+    e.Description = QStringLiteral("what");
+    QCOMPARE(script::errorBoxText(e), QString::fromUtf8("Источник ошибки: src\r№ строки: 0\rОписание: what"));
+}
+
+void ScriptHostTest::timeoutStopsARunningScript()
+{
+    std::uint32_t now = 1000;
+    core::setTickSource([&] { return now += 1; });
+    script::ScriptHost host;
+    QCOMPARE(host.Timeout(), 10000);
+    host.setTimeout(500);
+    // Resume Next does not keep a timed-out script going.
+    QCOMPARE(run(host, QStringLiteral("On Error Resume Next\nDo\n  n = n + 1\nLoop")),
+             QString::number(script::err::Timeout));
+    QCOMPARE(host.Error().Line, 2); // the loop statement
+    // The host is usable afterwards, with a fresh time budget.
+    QCOMPARE(run(host, QStringLiteral("m = 2")), QString());
+    QCOMPARE(host.Eval(QStringLiteral("m")).intValue(), std::int16_t(2));
+}
+
+void ScriptHostTest::dialogTimeDoesNotCount()
+{
+    // Each tick jumps 1000 ms, as if the user took long to answer.
+    std::uint32_t now = 0;
+    core::setTickSource([&] { return now += 1000; });
+    script::ScriptHost host;
+    host.setTimeout(5000);
+    QCOMPARE(run(host, QStringLiteral("For i = 1 To 3 : MsgBox \"wait\" : Next")), QString());
+    QCOMPARE(m_dialogs.count(QStringLiteral("message")), 3);
+}
+
+void ScriptHostTest::msgBoxGoesToTheDialogService()
+{
+    script::ScriptHost host;
+    m_dialogs.queueYesNo(true);
+    m_dialogs.queueYesNo(false);
+    QCOMPARE(run(host, QStringLiteral("a = MsgBox(\"Delete?\", vbYesNo + vbQuestion, \"Title\")\n"
+                                      "b = MsgBox(\"Again?\", vbOKCancel)\nMsgBox \"Done\"")),
+             QString());
+    QCOMPARE(host.Eval(QStringLiteral("a")).intValue(), std::int16_t(6));
+    QCOMPARE(host.Eval(QStringLiteral("b")).intValue(), std::int16_t(2));
+    QCOMPARE(m_dialogs.requests().size(), 3);
+    QCOMPARE(m_dialogs.requests()[0].caption, QStringLiteral("Title"));
+    QCOMPARE(m_dialogs.requests()[0].text, QStringLiteral("Delete?"));
+    QCOMPARE(m_dialogs.requests()[0].icon, core::MessageIcon::Question);
+    QCOMPARE(m_dialogs.requests()[2].kind, QStringLiteral("message"));
+}
+
+QTEST_GUILESS_MAIN(ScriptHostTest)
+#include "test_script_host.moc"

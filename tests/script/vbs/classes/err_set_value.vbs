@@ -1,0 +1,2 @@
+Set x = 5
+' expect error: 424 Object required

@@ -1,0 +1,2 @@
+x = CStr(Null)
+' expect error: 94 Invalid use of Null
