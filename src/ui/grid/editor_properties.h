@@ -39,6 +39,8 @@ public:
         Q_UNUSED(value);
         return QString();
     }
+    // True when displayText() replaces the field's text (the grid then sorts, groups and aligns by it).
+    virtual bool showsOwnText() const { return false; }
     // True when the editor takes its own keys for Up/Down (lists) or Enter (multi-line text).
     virtual bool wantsEnter() const { return false; }
 };

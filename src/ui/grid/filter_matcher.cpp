@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <numeric>
 
 namespace ui::grid {
 
@@ -217,6 +218,40 @@ bool FilterMatcher::matches(int row) const
             return false;
     }
     return true;
+}
+
+std::vector<int> FilterMatcher::select(int count, int exclude) const
+{
+    std::vector<int> rows;
+    if (m_groups.empty()) {
+        rows.resize(std::size_t(count));
+        std::iota(rows.begin(), rows.end(), 0);
+    } else {
+        // The first group picks from all rows directly; the others narrow what it kept.
+        const Group &g = m_groups.front();
+        rows.reserve(std::size_t(count) / 8);
+        if (g.conditions.size() == 1) {
+            const Condition &c = g.conditions.front();
+            for (int row = 0; row < count; ++row)
+                if (test(c, row))
+                    rows.push_back(row);
+        } else {
+            for (int row = 0; row < count; ++row)
+                if (groupMatches(g, row))
+                    rows.push_back(row);
+        }
+        for (std::size_t k = 1; k < m_groups.size(); ++k) {
+            const Group &gk = m_groups[k];
+            std::size_t out = 0;
+            for (const int row : rows)
+                if (groupMatches(gk, row))
+                    rows[out++] = row;
+            rows.resize(out);
+        }
+    }
+    if (exclude >= 0)
+        std::erase(rows, exclude);
+    return rows;
 }
 
 void FilterMatcher::apply(std::vector<int> &rows) const

@@ -31,6 +31,8 @@ public:
     bool isEmpty() const { return m_groups.empty(); }
     // Keeps the rows (dataset row numbers) that pass, in their order.
     void apply(std::vector<int> &rows) const;
+    // The rows 0..count-1 that pass, leaving out one row (-1 = none).
+    std::vector<int> select(int count, int exclude) const;
     bool matches(int row) const;
 
 private:

@@ -171,12 +171,14 @@ void GridModel::buildOrder()
         return;
     const Dataset &ds = *m_dataset;
     const int n = ds.recordCount();
-    m_order.resize(std::size_t(n));
-    std::iota(m_order.begin(), m_order.end(), 0);
-    if (m_newItemDsRow >= 0 && m_newItemDsRow < n)
-        m_order.erase(m_order.begin() + m_newItemDsRow);
-    if (m_spec.filter && !m_spec.filter->isEmpty())
-        m_spec.filter->apply(m_order);
+    if (m_spec.filter && !m_spec.filter->isEmpty()) {
+        m_order = m_spec.filter->select(n, m_newItemDsRow);
+    } else {
+        m_order.resize(std::size_t(n));
+        std::iota(m_order.begin(), m_order.end(), 0);
+        if (m_newItemDsRow >= 0 && m_newItemDsRow < n)
+            m_order.erase(m_order.begin() + m_newItemDsRow);
+    }
 
     std::vector<SortKey> keys;
     for (const SortKey &k : m_spec.groups)
@@ -195,7 +197,7 @@ void GridModel::buildOrder()
         RankText rankText;
         if (std::size_t(k.field) < m_properties.size() && m_properties[std::size_t(k.field)]) {
             const EditorProperties *p = m_properties[std::size_t(k.field)];
-            if (!p->displayText(QVariant(0)).isNull()) // the column shows texts of its own
+            if (p->showsOwnText())
                 rankText = [p](const QVariant &v) { return p->displayText(v); };
         }
         ranks.push_back(rankRows(ds, k.field, m_order, rankText));
@@ -533,10 +535,14 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             if (f->kind() != FieldKind::Boolean)
                 return QVariant();
             return m_dataset->value(dsRow, field).toBool() ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(data::db::isNumericKind(f->kind()) && f->kind() != FieldKind::Boolean
+        case Qt::TextAlignmentRole: {
+            // Numbers line up on the right, unless the column shows a text of its own (lookups).
+            const bool ownText = std::size_t(field) < m_properties.size() && m_properties[std::size_t(field)]
+                                 && m_properties[std::size_t(field)]->showsOwnText();
+            return QVariant::fromValue(data::db::isNumericKind(f->kind()) && !ownText
                                            ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)
                                            : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        }
         default:
             return QVariant();
         }

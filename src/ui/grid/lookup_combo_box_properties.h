@@ -31,6 +31,7 @@ public:
     void setEditorValue(QWidget *editor, const QVariant &value, const QString &editText) const override;
     QVariant editorValue(QWidget *editor) const override;
     QString displayText(const QVariant &value) const override;
+    bool showsOwnText() const override { return true; }
 
     data::db::Dataset *listSource() const { return m_listSource; }
     void setListSource(data::db::Dataset *dataset);

@@ -74,9 +74,10 @@ ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vec
     std::vector<std::uint32_t> ids(n, kNone);
     std::vector<QString> texts;
 
-    if (s.slot() == ColumnStore::Slot::Text) {
+    if (s.slot() == ColumnStore::Slot::Text && !rankText) {
+        // Distinct texts first (a million rows often hold far fewer), then only those are sorted.
         std::unordered_map<std::string_view, std::uint32_t> index;
-        index.reserve(std::min<std::size_t>(n, 1u << 16));
+        index.reserve(std::min<std::size_t>(n, 1u << 20));
         std::deque<std::string> oddTexts; // storage for texts that are not in the arena
         std::vector<std::string_view> distinct;
         for (std::size_t i = 0; i < n; ++i) {
@@ -95,29 +96,48 @@ ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vec
                 distinct.push_back(v);
             ids[i] = it->second;
         }
-        texts.resize(distinct.size());
-        for (std::size_t i = 0; i < distinct.size(); ++i) {
-            const QString t = QString::fromUtf8(distinct[i].data(), qsizetype(distinct[i].size()));
-            texts[i] = rankText ? rankText(QVariant(t)) : t;
-        }
-        rankDistinctTexts(texts, ids, out);
+        std::vector<std::pair<QString, std::uint32_t>> keyed(distinct.size());
+        for (std::size_t i = 0; i < distinct.size(); ++i)
+            keyed[i] = {collationKey(QString::fromUtf8(distinct[i].data(), qsizetype(distinct[i].size()))), std::uint32_t(i)};
+        // Equal keys fall back to the exact text; UTF-8 bytes order as code points do.
+        auto less = [&](const auto &a, const auto &b) {
+            const int c = a.first.compare(b.first);
+            return c != 0 ? c < 0 : distinct[a.second] < distinct[b.second];
+        };
+        std::sort(keyed.begin(), keyed.end(), less);
+        std::vector<std::uint32_t> rankOf(distinct.size());
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            rankOf[keyed[i].second] = std::uint32_t(i + 1);
+        out.count = std::uint32_t(distinct.size() + 1);
+        out.rank.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            out.rank[i] = ids[i] == kNone ? 0 : rankOf[ids[i]];
         return out;
     }
 
     if (rankText) {
         // Values shown through another text (lookups): rank the distinct stored values' texts.
-        std::unordered_map<std::uint64_t, std::uint32_t> index;
+        std::unordered_map<std::uint64_t, std::uint32_t> byNumber;
+        std::unordered_map<QString, std::uint32_t> byText;
         std::vector<QVariant> distinct;
         for (std::size_t i = 0; i < n; ++i) {
             const int row = rows[i];
             if (s.isNull(row))
                 continue;
-            const std::uint64_t raw = s.hasOddValue(row) ? std::hash<QString>()(s.value(row).toString()) ^ 0x9e3779b97f4a7c15ull
-                                                         : std::uint64_t(s.intAt(row));
-            auto [it, added] = index.try_emplace(raw, std::uint32_t(distinct.size()));
-            if (added)
-                distinct.push_back(s.value(row));
-            ids[i] = it->second;
+            std::uint32_t id;
+            if (s.hasOddValue(row) || s.slot() == ColumnStore::Slot::Text) {
+                const QVariant v = s.value(row);
+                auto [it, added] = byText.try_emplace(v.toString(), std::uint32_t(distinct.size()));
+                if (added)
+                    distinct.push_back(v);
+                id = it->second;
+            } else {
+                auto [it, added] = byNumber.try_emplace(std::uint64_t(s.intAt(row)), std::uint32_t(distinct.size()));
+                if (added)
+                    distinct.push_back(s.value(row));
+                id = it->second;
+            }
+            ids[i] = id;
         }
         texts.resize(distinct.size());
         for (std::size_t i = 0; i < distinct.size(); ++i)

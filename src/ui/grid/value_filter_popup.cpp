@@ -46,7 +46,7 @@ ValueFilterPopup::ValueFilterPopup(TableView *view, GridColumn *column)
         std::vector<int> rows(std::size_t(ds->recordCount()));
         std::iota(rows.begin(), rows.end(), 0);
         RankText rankText;
-        if (column->properties() && !column->properties()->displayText(QVariant(0)).isNull()) {
+        if (column->properties() && column->properties()->showsOwnText()) {
             const EditorProperties *p = column->properties();
             rankText = [p](const QVariant &v) { return p->displayText(v); };
         }
@@ -61,7 +61,7 @@ ValueFilterPopup::ValueFilterPopup(TableView *view, GridColumn *column)
             if (row < 0)
                 continue;
             const QVariant v = ds->value(row, field);
-            const QString text = column->properties() && !column->properties()->displayText(v).isNull()
+            const QString text = column->properties() && column->properties()->showsOwnText()
                                      ? column->properties()->displayText(v)
                                      : ds->field(field)->displayTextAt(row);
             add(text, Value, v);

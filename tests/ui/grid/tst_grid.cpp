@@ -20,6 +20,7 @@
 #include "ui/grid/text_collation.h"
 #include "ui/grid/text_edit_properties.h"
 #include "ui/grid/table_view.h"
+#include "ui/grid/record_navigator.h"
 #include "ui/grid/value_filter_popup.h"
 
 #include <QAbstractItemModelTester>
@@ -1098,6 +1099,71 @@ private slots:
         QCOMPARE(grid.activeLevel(), a);
         QCOMPARE(calls, (QStringList{QStringLiteral("bo_01"), QStringLiteral("bo_02"), QStringLiteral("bo_01")}));
         QCOMPARE(grid.levelCount(), 1);
+    }
+
+    // Grabs a grid with the object views' settings: 8 columns, grouping, footers and a filter bar.
+    // The picture is written to /tmp/grid_screenshot.png for a look; the test checks that the
+    // parts are there and painted.
+    void screenshot()
+    {
+        Fixture f;
+        TableView &v = *f.view;
+        v.beginUpdate();
+        ViewOptions vo = v.optionsView();
+        vo.navigator = true;
+        vo.navigatorOffset = 30;
+        vo.indicator = true;
+        vo.newItemRow = true;
+        vo.newItemRowInfoText = QStringLiteral("Щелкните здесь для ввода новой строки");
+        vo.headerAutoHeight = true;
+        vo.headerEndEllipsis = true;
+        vo.cellAutoHeight = true;
+        vo.cellTextMaxLineCount = 5;
+        vo.footer = true;
+        vo.groupFooters = GroupFootersMode::VisibleWhenExpanded;
+        v.setOptionsView(vo);
+        TableViewStyles st;
+        st.contentEven = GridStyle{QStringLiteral("aStyleGridContentEven"), QColor(249, 249, 236), QColor(), {}};
+        st.contentOdd = GridStyle{QStringLiteral("aStyleGridContentOdd"), QColor(239, 234, 214), QColor(), {}};
+        v.setStyles(st);
+        DataOptions dop = v.optionsData();
+        dop.appending = true;
+        v.setOptionsData(dop);
+        f.col("id")->setCaption(QStringLiteral("№"));
+        f.col("name")->setCaption(QStringLiteral("Фамилия"));
+        f.col("city")->setCaption(QStringLiteral("Город"));
+        f.col("amount")->setCaption(QStringLiteral("Сумма взноса"));
+        f.col("born")->setCaption(QStringLiteral("Дата рождения"));
+        f.col("active")->setCaption(QStringLiteral("Активен"));
+        f.col("kind")->setCaption(QStringLiteral("Вид членства"));
+        f.col("note")->setCaption(QStringLiteral("Примечание"));
+        auto lookup = std::make_unique<LookupComboBoxProperties>();
+        lookup->setListSource(&f.kinds);
+        lookup->setListFieldNames(QStringLiteral("title"));
+        f.col("kind")->setProperties(std::move(lookup));
+        f.people.fieldByName(QStringLiteral("amount"))->setDisplayFormat(QStringLiteral(",0.00"));
+        f.col("amount")->setFooterSummary(SummaryKind::Sum);
+        f.col("amount")->setGroupSummary(SummaryKind::Sum);
+        f.col("name")->setFooterSummary(SummaryKind::Count);
+        v.groupBy(f.col("city"));
+        v.sortBy(f.col("name"), SortOrder::Ascending);
+        GridFilter filter;
+        filter.addCondition(f.col("amount")->name(), FilterOperator::GreaterEqual, 10, QStringLiteral("10"));
+        filter.addCondition(f.col("amount")->name(), FilterOperator::IsNull, QVariant());
+        v.setFilter(filter);
+        v.endUpdate();
+        v.applyBestFit();
+        v.expandAll();
+        v.resize(820, 420);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QPixmap shot = v.grab();
+        QVERIFY(shot.save(QStringLiteral("/tmp/grid_screenshot.png")));
+        QVERIFY(v.footerBar()->isVisible());
+        QVERIFY(v.filterBar()->isVisible());
+        QVERIFY(v.navigator()->isVisible());
+        QCOMPARE(v.model()->rowKind(0), GridModel::RowKind::NewItem);
+        QCOMPARE(v.model()->rowKind(1), GridModel::RowKind::Group);
     }
 
     void datasetReopenKeepsColumns()
