@@ -509,6 +509,17 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
+    // Painting asks for texts many times a second: a text handler that throws shows an empty cell
+    // here rather than an error per repaint (its error surfaces where the value is edited).
+    try {
+        return cellData(index, role);
+    } catch (...) {
+        return QVariant();
+    }
+}
+
+QVariant GridModel::cellData(const QModelIndex &index, int role) const
+{
     if (!index.isValid() || !m_dataset || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const int row = index.row();

@@ -139,6 +139,7 @@ private:
     void markReverseDirty() { m_reverseDirty = true; }
     void scheduleRebuild();
     QString cellText(int dsRow, int field) const;
+    QVariant cellData(const QModelIndex &index, int role) const;
     QVariant groupFooterValue(int g, int field) const;
     bool isFieldEditable(int field) const;
     const Group *groupOfCode(int code) const;
