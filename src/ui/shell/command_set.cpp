@@ -9,7 +9,6 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/nav_bar.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace ui {
@@ -156,10 +156,13 @@ void TFmain::buildCommandSet()
     dxBarDBNavPost1 = navButton("dxBarDBNavPost1", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton);
     dxBarDBNavCancel1 = navButton("dxBarDBNavCancel1", QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton);
 
-    // Idle processing: whenever the event queue has run empty.
-    if (auto *dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { core::guard([this] { ApplicationEvents1Idle(); }); });
+    // Idle processing: a zero-interval timer fires whenever the event queue has run empty; the
+    // checks it runs are a few flag reads, and a short pause between rounds keeps it from spinning.
+    auto *idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("ApplicationEvents1Idle"));
+    idle->setInterval(50);
+    connect(idle, &QTimer::timeout, this, [this] { core::guard([this] { ApplicationEvents1Idle(); }); });
+    idle->start();
 }
 
 bool TFmain::eventFilter(QObject *watched, QEvent *event)

@@ -9,7 +9,10 @@
 #include "data/data_module.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/table_view.h"
+#include "script/error_box.h"
+#include "script/script_host.h"
 #include "ui/shell/about_form.h"
+#include "ui/shell/display.h"
 #include "ui/shell/object_view_builder.h"
 #include "ui/shell/nav_bar.h"
 #include "ui/shell/align_layout.h"
@@ -20,6 +23,7 @@
 #include "ui/shell/status_bar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,6 +65,12 @@ TFmain::TFmain(ComponentOwner &application, QWidget *parent) : QMainWindow(paren
 TFmain::~TFmain()
 {
     core::guard([this] { FormDestroy(); });
+    ScriptControl1.reset();
+}
+
+void TFmain::ScriptControl1Error(const script::ScriptErrorInfo &error)
+{
+    core::dialogs().showMessage(script::errorBoxCaption(), script::errorBoxText(error), core::MessageIcon::Error);
 }
 
 void TFmain::buildComponents()
@@ -165,6 +175,10 @@ void TFmain::buildComponents()
     connect(SBar->indicator(), &ErrorIndicator::clicked, this, [this] { core::guard([this] { SBarPanels3Click(); }); });
 
     buildCommandSet();
+
+    ScriptControl1 = std::make_unique<script::ScriptHost>();
+    ScriptControl1->setTimeout(10000);
+    ScriptControl1->setErrorHandler([this](const script::ScriptErrorInfo &e) { ScriptControl1Error(e); });
 }
 
 void TFmain::FormCreate()
@@ -182,8 +196,21 @@ void TFmain::FormCreate()
 
     SetupPanels();
 
-    // The display object and the script objects "connection" and "display" are added here once
-    // the script host exists.
+    Display = script::ObjectRef(new Tdisplay(this));
+    // The program's own connection joins the script objects here, as "connection", once its
+    // script binding exists.
+    ScriptControl1->AddObject(QStringLiteral("display"), Display, true);
+    DM->runScript = [this](const QString &code) { ScriptControl1->AddCode(code); };
+    DM->setBusyCursor = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    DM->resetProgress = [this] {
+        DisplayProgress->setValue(0);
+        DisplayProgress->hide();
+    };
 
     DM->OpenDatabase(QString());
 

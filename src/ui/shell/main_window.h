@@ -11,8 +11,11 @@
 #include "ui/shell/panel.h"
 
 #include <QMainWindow>
+#include "script/host_object.h"
+
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -29,6 +32,11 @@ class TDM;
 namespace db {
 class Dataset;
 }
+}
+
+namespace script {
+class ScriptHost;
+struct ScriptErrorInfo;
 }
 
 namespace ui {
@@ -71,6 +79,8 @@ public:
     void CloseObjects(const QString &name);
 
     void ActionShowAboutExecute();
+    // The script host's error event: one box with source, line, text and description.
+    void ScriptControl1Error(const script::ScriptErrorInfo &error);
 
     // The command set: navigation, toolbars, help, the unsaved-edit guard, idle processing.
     // True when the user may leave the active object (a pending edit is dropped on Yes).
@@ -115,6 +125,9 @@ public:
     QProgressBar *DisplayProgress;
     ApplicationEvents *ApplicationEvents1;
     QAction *ActionShowAbout;
+    // The script host and the display object it shows scripts.
+    std::unique_ptr<script::ScriptHost> ScriptControl1;
+    script::ObjectRef Display;
     // Actions of AL1.
     QList<QAction *> AL1;
     QAction *ActionOO_localp;
