@@ -122,13 +122,6 @@ QString isoText(std::int64_t packed)
 
 ColumnStore::ColumnStore(FieldKind kind) : m_kind(kind), m_slot(slotOf(kind)) {}
 
-double ColumnStore::realAt(int row) const { return std::bit_cast<double>(m_data[std::size_t(row)]); }
-
-std::string_view ColumnStore::textAt(int row) const
-{
-    const std::uint64_t ref = m_data[std::size_t(row)];
-    return std::string_view(m_arena.data() + (ref >> 24), std::size_t(ref & kMaxTextLength));
-}
 
 QVariant ColumnStore::value(int row) const
 {

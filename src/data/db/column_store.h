@@ -8,6 +8,7 @@
 #include "data/db/field.h"
 
 #include <QVariant>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,8 +42,12 @@ public:
     bool hasOddValue(int row) const { return !m_odd.empty() && m_odd.count(row); }
     // Raw access for sorting, filtering and summaries (valid when !isNull and !hasOddValue).
     std::int64_t intAt(int row) const { return std::int64_t(m_data[std::size_t(row)]); }
-    double realAt(int row) const;
-    std::string_view textAt(int row) const;
+    double realAt(int row) const { return std::bit_cast<double>(m_data[std::size_t(row)]); }
+    std::string_view textAt(int row) const
+    {
+        const std::uint64_t ref = m_data[std::size_t(row)];
+        return std::string_view(m_arena.data() + (ref >> 24), std::size_t(ref & ((1u << 24) - 1)));
+    }
 
     QVariant value(int row) const;
     void set(int row, const QVariant &value); // value already of the column's kind, or null
