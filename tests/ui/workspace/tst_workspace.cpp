@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,10 +133,38 @@ struct Program {
         QCoreApplication::processEvents();
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
+        if (auto *date = qobject_cast<QDateTimeEdit *>(editor->parentWidget())) {
+            editor = date;
+            date->setCurrentSectionIndex(0);
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->selectAll();
-        QTest::keyClicks(editor, text);
+        }
+        // One key event per character, carrying its text (Cyrillic has no key code of its own).
+        for (QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(editor, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Clicks a cell and returns its editor.
+    QWidget *edit(int row, const char *field)
+    {
+        QTest::mouseClick(view()->table()->viewport(), Qt::LeftButton, {}, cell(row, field));
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    // Picks a listed text in a cell's drop-down editor.
+    void pick(int row, const char *field, const QString &text)
+    {
+        auto *box = qobject_cast<QComboBox *>(edit(row, field));
+        QVERIFY2(box, field);
+        const int i = box->findText(text);
+        QVERIFY2(i >= 0, qPrintable(text));
+        box->setCurrentIndex(i);
+        QTest::keyClick(box, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     QList<QAction *> visibleCommands() const
@@ -193,6 +222,42 @@ private slots:
         QCOMPARE(p.object("bo_04")->Query.state(), data::db::DatasetState::Browse);
         p.components.freeAll(); // close the program; the file must hold the value
         QCOMPARE(scalar(p.db, QStringLiteral("select amount*100 from contributions where id=1")), 77725);
+    }
+
+    void rowsEnteredThroughTheNewItemRow()
+    {
+        Program p;
+        struct Row {
+            const char *date, *employee, *member, *amount, *form;
+        };
+        const Row rows[] = {{"03.06.2024", "Котов Илья", "Петров Пётр", "1200", "Банковский перевод"},
+                            {"15.06.2024", "Сидорова Анна", "Иванова Мария", "350,5", "Наличные"},
+                            {"01.07.2024", "Котов Илья", "Иванова Мария", "2500", "Банковская карта"}};
+        for (const Row &r : rows) {
+            // The date editor takes the digits section by section.
+            p.typeInto(0, "pay_date", QString::fromUtf8(r.date).remove(QLatin1Char('.')));
+            QCOMPARE(p.object("bo_04")->Query.state(), data::db::DatasetState::Insert);
+            p.pick(0, "employee_id", QString::fromUtf8(r.employee));
+            p.pick(0, "member_id", QString::fromUtf8(r.member));
+            p.pick(0, "kind_id", QStringLiteral("Обычный"));
+            p.typeInto(0, "amount", QString::fromUtf8(r.amount));
+            p.pick(0, "pay_form", QString::fromUtf8(r.form));
+            p.typeInto(0, "comment", QStringLiteral("Взнос за ") + QString::fromUtf8(r.date).mid(3));
+            QTest::keyClick(p.view()->table(), Qt::Key_Down); // leaving the new-item row posts it
+            QCoreApplication::processEvents();
+            QCOMPARE(p.object("bo_04")->Query.state(), data::db::DatasetState::Browse);
+        }
+        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from contributions")), 5);
+        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from contributions where member_id=2 and "
+                                                  "employee_id=1 and amount=350.5 and pay_date='2024-06-15'")), 1);
+        // The save hook gave the members the kind they paid for.
+        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from members where kind_id=1")), 2);
+        if (const QString shot = qEnvironmentVariable("PLENARIX_SCREENSHOT"); !shot.isEmpty()) {
+            p.view()->applyBestFit();
+            p.view()->setFocusedRow(1);
+            QTest::qWait(200);
+            p.w->grab().save(shot);
+        }
     }
 
     void everyNavigationItemOpensItsObject_data()
