@@ -20,6 +20,8 @@ status=0
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"; mkdir -p "$corpus"
   seeds=(); [ -d "$here/corpus/$t" ] && seeds=("$here/corpus/$t")
+  # The script tests double as seeds for the script fuzzer (libFuzzer reads folders recursively).
+  [ "$t" = fuzz_script ] && [ -d "$top/tests/script/vbs" ] && seeds+=("$top/tests/script/vbs")
   echo "fuzz: $t for ${seconds}s"
   if ! "$build/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
         -artifact_prefix="$build/" "$corpus" "${seeds[@]}" >"$build/$t.log" 2>&1; then

@@ -1,2 +1,0 @@
-Set x = New Missing
-' expect error: 506 Class not defined: 'Missing'

@@ -1,2 +1,0 @@
-x = CStr(Null)
-' expect error: 94 Invalid use of Null

@@ -1,2 +1,0 @@
-x = CLng(2147483648)
-' expect error: 6 Overflow

@@ -1,2 +1,0 @@
-Set x = 5
-' expect error: 424 Object required
