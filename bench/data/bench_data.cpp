@@ -117,10 +117,10 @@ void runSize(const QString &dir, int rows, const char *timeName, const char *mem
     data::db::Connection conn;
     conn.open(path);
     std::size_t valueBytes = 0;
-    // Warm the page cache, then take the best of three for both sides.
+    // Warm the page cache, then take the best of five for both sides.
     rawRead(conn.handle(), valueBytes);
     double raw = 1e300, ours = 1e300;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         raw = std::min(raw, rawRead(conn.handle(), valueBytes));
         data::db::Dataset ds(&conn);
         ds.setSql(QStringLiteral("select * from facts"));
@@ -188,7 +188,7 @@ void runBizObject(const QString &dir, int rows, const char *name, const QStringL
     std::size_t valueBytes = 0;
     rawRead(dm.Conn.handle(), valueBytes);
     double raw = 1e300, ours = 1e300;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         raw = std::min(raw, rawRead(dm.Conn.handle(), valueBytes));
         dm.freeUserActions();
         dm.ClearBizObjects();
