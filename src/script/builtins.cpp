@@ -546,8 +546,22 @@ Value fIsDate(Interpreter &in, Args a)
     return Value::boolean(conv::parseDate(v.str(), in.locale(), d));
 }
 
-Value fIsEmpty(Interpreter &, Args a) { return Value::boolean(a[0].deref().isEmpty()); }
-Value fIsNull(Interpreter &, Args a) { return Value::boolean(a[0].deref().isNull()); }
+// IsNull(rs("name")) and IsEmpty look at an object's default value, as VarType does; an object
+// without a usable default member is neither.
+Value defaultOrSelf(Interpreter &in, const Value &v)
+{
+    if (!v.isObject() || !v.obj())
+        return v;
+    try {
+        return in.scalar(v);
+    } catch (const ScriptError &e) {
+        if (e.number() == err::NotSupported || e.number() == err::WrongArgCount || e.number() == err::TypeMismatch)
+            return v;
+        throw;
+    }
+}
+Value fIsEmpty(Interpreter &in, Args a) { return Value::boolean(defaultOrSelf(in, a[0].deref()).isEmpty()); }
+Value fIsNull(Interpreter &in, Args a) { return Value::boolean(defaultOrSelf(in, a[0].deref()).isNull()); }
 Value fIsArray(Interpreter &, Args a) { return Value::boolean(a[0].deref().isArray()); }
 Value fIsObject(Interpreter &, Args a) { return Value::boolean(a[0].deref().isObject()); }
 

@@ -48,6 +48,16 @@ public:
     // The items a For Each over the object visits; false when the object is not a collection.
     virtual bool enumerate(std::vector<Value> &items);
 
+    // Whether argument index of member id is an out parameter (ADO's RecordsAffected). When the
+    // script passes a plain variable there, invoke() gets a Ref to it and may write through it;
+    // every other argument, and every argument of members answering false, comes by value.
+    virtual bool isOutArgument(int id, std::size_t index) const
+    {
+        (void)id;
+        (void)index;
+        return false;
+    }
+
     // Drops every reference the object holds to other script values. Called by the engine on its
     // own objects when it shuts down, so that reference cycles made by scripts are freed.
     virtual void clearReferences() {}

@@ -933,6 +933,25 @@ void Interpreter::evalArgs(ExprList &args, std::vector<Value> &out)
         out.push_back(eval(a.get()));
 }
 
+void Interpreter::evalHostArgs(HostObject *o, int id, ExprList &args, std::vector<Value> &out)
+{
+    out.clear();
+    out.reserve(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        Expr *a = args[i].get();
+        if (id != kUnknownMember && o->isOutArgument(id, i)) {
+            Value *target = byRefTarget(a);
+            // Only variables take results: a constant or a named object stays untouched.
+            const GlobalEntry *g = target && a->kind == ExprKind::Name ? static_cast<NameExpr *>(a)->global : nullptr;
+            if (target && (!g || &g->value != target || g->kind == GlobalEntry::Variable)) {
+                out.push_back(Value::reference(target));
+                continue;
+            }
+        }
+        out.push_back(eval(a));
+    }
+}
+
 Value &Interpreter::element(Value &arrayValue, std::span<Value> indices, bool write)
 {
     ArrayData *a = write ? arrayValue.detachArray() : arrayValue.arr();
@@ -1031,10 +1050,10 @@ Value Interpreter::evalName(NameExpr *n)
         case Dyn::Local: return applyArgs(m_frame->frameSlots[n->slot], n->args, n->parens, n->name);
         case Dyn::Global: return evalGlobal(n, n->global);
         case Dyn::HostMember: {
+            HostObject *o = m_globalMemberObjects[std::size_t(n->hostIndex)].get();
             std::vector<Value> vals;
-            evalArgs(n->args, vals);
-            return invokeHost(m_globalMemberObjects[std::size_t(n->hostIndex)].get(), n->hostMember,
-                              InvokeKind::Call, vals, n->name);
+            evalHostArgs(o, n->hostMember, n->args, vals);
+            return invokeHost(o, n->hostMember, InvokeKind::Call, vals, n->name);
         }
         }
         break;
@@ -1247,7 +1266,7 @@ Value Interpreter::evalMember(MemberExpr *m)
     }
     const int id = hostMemberId(m, o);
     std::vector<Value> vals;
-    evalArgs(m->args, vals);
+    evalHostArgs(o, id, m->args, vals);
     return invokeHost(o, id, InvokeKind::Call, vals, m->name);
 }
 

@@ -148,6 +148,7 @@ private:
     Value applyArgs(const Value &v, ExprList &args, bool parens, const QString &name);
     Value &element(Value &arrayValue, std::span<Value> indices, bool write);
     void evalArgs(ExprList &args, std::vector<Value> &out);
+    void evalHostArgs(HostObject *o, int id, ExprList &args, std::vector<Value> &out);
     void store(Expr *target, Value v, bool isSet);
     void storeIndexed(Value &holder, std::span<Value> indices, Value v, bool isSet);
 

@@ -5,13 +5,18 @@
 //   ' expect error line: L    ... on line L
 //   ' locale: ru-RU           runs under that locale (default en-US)
 //   ' timeout: MS             time-out for the run
-// Files whose names end in .cp1251.vbs are stored in Windows-1251.
+// Files whose names end in .cp1251.vbs are stored in Windows-1251. A script whose folder holds
+// fixture.sql runs with "connection" bound to a fresh database made from it (one copy per
+// script, so that the changes of one do not reach the next).
 
+#include "data/db/connection.h"
 #include "runner.h"
 #include "script_file.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -70,6 +75,20 @@ void VbsDriver::run()
         } else if ((m = timeoutRe.match(line)).hasMatch()) {
             options.timeoutMs = m.captured(1).toInt();
         }
+    }
+
+    QTemporaryDir dbDir;
+    const QString fixture = QFileInfo(path).dir().filePath(QStringLiteral("fixture.sql"));
+    if (QFileInfo::exists(fixture)) {
+        QFile sql(fixture);
+        QVERIFY(sql.open(QIODevice::ReadOnly));
+        options.dbPath = dbDir.filePath(QStringLiteral("fixture.db"));
+        QFile empty(options.dbPath);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        data::db::Connection db;
+        db.open(options.dbPath);
+        db.execute(QString::fromUtf8(sql.readAll()));
     }
 
     QStringList output;

@@ -51,19 +51,16 @@ int main(int argc, char **argv)
     }
     if (file.isEmpty())
         return usage();
-    if (!dbFile.isEmpty()) {
-        writeLine(stderr, QStringLiteral("vbsrun: --db is not available in this build"));
-        return 2;
-    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         writeLine(stderr, QStringLiteral("vbsrun: cannot read %1").arg(file));
         return 2;
     }
     options.scriptName = file;
+    options.dbPath = dbFile;
     const QString source = vbsrun::decodeScript(f.readAll());
     const vbsrun::RunResult r = vbsrun::runScript(source, options, [](const QString &line) { writeLine(stdout, line); });
-    if (r.errorNumber != 0)
-        writeLine(stderr, r.errorText);
+    if (!r.errorText.isEmpty())
+        writeLine(stderr, r.errorNumber != 0 ? r.errorText : QStringLiteral("vbsrun: ") + r.errorText);
     return r.exitCode;
 }

@@ -1,10 +1,13 @@
 #include "runner.h"
 
 #include "console_display.h"
+#include "core/errors.h"
+#include "data/db/connection.h"
 #include "script/error_box.h"
 #include "script/interpreter.h"
 #include "script/script_failure.h"
 #include "script/script_host.h"
+#include "scriptdb/scriptdb.h"
 #include "wscript_object.h"
 
 namespace vbsrun {
@@ -13,6 +16,17 @@ RunResult runScript(const QString &source, const RunOptions &options,
                     const std::function<void(const QString &line)> &out)
 {
     RunResult result;
+    // Declared before the host: the connection outlives every object scripts hold.
+    data::db::Connection connection;
+    if (!options.dbPath.isEmpty()) {
+        try {
+            connection.open(options.dbPath);
+        } catch (const core::Error &e) {
+            result.exitCode = 2;
+            result.errorText = e.message();
+            return result;
+        }
+    }
     script::ScriptHost host;
     host.setTimeout(options.timeoutMs);
     host.setLocale(options.localeName.isEmpty() ? script::ScriptLocale::system()
@@ -21,6 +35,8 @@ RunResult runScript(const QString &source, const RunOptions &options,
     host.AddObject(QStringLiteral("WScript"), script::ObjectRef(new WScriptObject(locale, out, options.scriptName)),
                    false);
     host.AddObject(QStringLiteral("display"), script::ObjectRef(new ConsoleDisplay(locale, out)), true);
+    if (!options.dbPath.isEmpty())
+        scriptdb::addConnection(host, connection);
     if (options.setup)
         options.setup(host);
     try {

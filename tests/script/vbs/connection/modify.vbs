@@ -1,0 +1,37 @@
+' Statements that change data: RecordsAffected, the recordset they give back, texts with quotes
+Dim rs, n
+Set rs = connection.Execute("update people set city = 'Тверь' where city is not null", n)
+WScript.Echo n, TypeName(n), rs.State, TypeName(rs)
+' expect: 2 Long 0 Recordset
+connection.Execute "insert into log (msg) values ('it''s ""quoted""')", n
+WScript.Echo n
+' expect: 1
+connection.Execute "delete from people where id > 100", n
+WScript.Echo n
+' expect: 0
+' A query affects nothing
+Set rs = connection.Execute("select * from people", n)
+WScript.Echo n
+' expect: -1
+' Several statements at once: the changed rows add up
+connection.Execute "insert into log (msg) values ('a'); insert into log (msg) values ('b'); update log set msg = msg || '!'", n
+WScript.Echo n
+' expect: 5
+' adExecuteNoRecords gives no recordset at all
+Set rs = connection.Execute("delete from log where msg = 'a!'", n, 129)
+WScript.Echo rs Is Nothing, n
+' expect: -1 1
+Set rs = connection.Execute("select msg from log order by id")
+Do Until rs.EOF : WScript.Echo rs("msg") : rs.MoveNext : Loop
+' expect: it's "quoted"!
+' expect: b!
+' Tables made by a script get the program's type mapping: a date column reads back as a Date
+connection.Execute "-- one row a day" & vbLf & "create table visits (day datetime, note memo)"
+connection.Execute "insert into visits values ('2003-01-02', '0012')"
+Set rs = connection.Execute("select * from visits")
+WScript.Echo TypeName(rs("day").Value), Month(rs("day")), rs("note")
+' expect: Date 1 0012
+' Global members: the connection's members without its name
+connection.Execute "update people set salary = salary + 1", n
+WScript.Echo State, n
+' expect: 1 3
