@@ -35,3 +35,16 @@ WScript.Echo TypeName(rs("day").Value), Month(rs("day")), rs("note")
 connection.Execute "update people set salary = salary + 1", n
 WScript.Echo State, n
 ' expect: 1 3
+' RecordsAffected reaches locals and ByRef parameters; a constant passed there stays as it is
+Const fixed = 5
+Sub CountRows(ByRef total)
+    Dim changed
+    connection.Execute "update log set msg = msg", changed
+    connection.Execute "update log set msg = msg", fixed
+    connection.Execute "update people set name = name where id = 1", total
+    total = total + changed * 10
+End Sub
+Dim result
+CountRows result
+WScript.Echo result, fixed
+' expect: 21 5
