@@ -31,6 +31,10 @@ void TDM::UserScriptActionExecute(TBOUserFuncAction &sender)
     }
     if (setBusyCursor)
         setBusyCursor(false);
+    // A transaction the script left open would swallow every later edit of the program (and be
+    // lost at exit): what the script did not commit is rolled back here.
+    if (Conn.inTransaction())
+        core::guard([this] { Conn.rollback(); });
     object->Query.refresh();
     if (resetProgress)
         resetProgress();

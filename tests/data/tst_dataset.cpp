@@ -300,7 +300,7 @@ private slots:
         c.execute(QStringLiteral("alter table people Add column fld_7 varchar(255)"));
         c.execute(QStringLiteral("alter table people Add column fld_8 memo"));
         c.execute(QStringLiteral("alter table people Add column fld_9 datetime"));
-        c.execute(QStringLiteral("create table m (id counter, t memo, d datetime, ok yesno)"));
+        c.execute(QStringLiteral("-- a table of our own\n/* with Jet types */ create table m (id counter, t memo, d datetime, ok yesno)"));
         Command fill(&c);
         fill.setText(QStringLiteral("update people set fld_8=:DEFVALUE"));
         fill.setParameter(0, QStringLiteral("007"));

@@ -79,8 +79,33 @@ int mapTypeAfter(QString &sql, int pos)
 }
 } // namespace
 
+namespace {
+// Where the statement proper begins: after blanks and "--" or "/* */" comments.
+int statementStart(const QString &sql)
+{
+    int i = 0;
+    const int n = int(sql.size());
+    while (i < n) {
+        if (sql.at(i).isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const int end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+} // namespace
+
 QString mapDdlTypes(const QString &sql)
 {
+    if (const int start = statementStart(sql); start > 0)
+        return sql.left(start) + mapDdlTypes(sql.mid(start));
     static const QRegularExpression alterAdd(
         QStringLiteral(R"(^\s*alter\s+table\s+\S+\s+add\s+(?:column\s+)?("[^"]+"|\[[^\]]+\]|\w+))"),
         QRegularExpression::CaseInsensitiveOption);

@@ -11,6 +11,7 @@
 #include "ui/grid/table_view.h"
 #include "script/error_box.h"
 #include "script/script_host.h"
+#include "scriptdb/scriptdb.h"
 #include "ui/shell/about_form.h"
 #include "ui/shell/display.h"
 #include "ui/shell/object_view_builder.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -178,6 +180,8 @@ void TFmain::buildComponents()
 
     ScriptControl1 = std::make_unique<script::ScriptHost>();
     ScriptControl1->setTimeout(10000);
+    // Scripts format numbers and dates like the rest of the program.
+    ScriptControl1->setLocale(script::ScriptLocale::fromName(QLocale().name()));
     ScriptControl1->setErrorHandler([this](const script::ScriptErrorInfo &e) { ScriptControl1Error(e); });
 }
 
@@ -197,8 +201,7 @@ void TFmain::FormCreate()
     SetupPanels();
 
     Display = script::ObjectRef(new Tdisplay(this));
-    // The program's own connection joins the script objects here, as "connection", once its
-    // script binding exists.
+    scriptdb::addConnection(*ScriptControl1, DM->Conn);
     ScriptControl1->AddObject(QStringLiteral("display"), Display, true);
     DM->runScript = [this](const QString &code) { ScriptControl1->AddCode(code); };
     DM->setBusyCursor = [](bool busy) {

@@ -405,6 +405,43 @@ private slots:
         QVERIFY(!p.w->SBar->indicator()->isVisible()); // the box is the only report
     }
 
+    void shippedScriptCommandReadsThroughConnection()
+    {
+        Program p;
+        QAction *totals = nullptr;
+        for (QAction *a : p.visibleCommands())
+            if (a->text() == QStringLiteral("Итоги по сотрудникам"))
+                totals = a;
+        QVERIFY(totals);
+        totals->trigger();
+        const auto &requests = p.box.dialogs().requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].caption, core::kApplicationTitle);
+        QVERIFY2(requests[0].text.contains(QStringLiteral("Сидорова Анна: 1 взн. на сумму 1500,5")), qPrintable(requests[0].text));
+        QVERIFY(requests[0].text.contains(QStringLiteral("Всего: 1700,5")));
+        QCOMPARE(p.w->SBar->panelText(0), QStringLiteral("Итоги подсчитаны, сотрудников: 2"));
+        QVERIFY(!p.w->DisplayProgress->isVisible());
+    }
+
+    void uncommittedScriptTransactionIsRolledBack()
+    {
+        Program p(true, QStringLiteral(
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, flags, fld_properties) "
+            "values (4, 'cmd_open_tx', 3, 2, 'Транзакция', 128, "
+            "'connection.BeginTrans' || char(13) || char(10) || "
+            "'connection.Execute \"update contributions set amount = 0\"');"));
+        for (QAction *a : p.visibleCommands())
+            if (a->text() == QStringLiteral("Транзакция"))
+                a->trigger();
+        QVERIFY(!p.w->DM->Conn.inTransaction());
+        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from contributions where amount = 0")), 0);
+        // The program's own edits after the command are stored for good.
+        p.typeInto(1, "amount", QStringLiteral("10"));
+        QTest::keyClick(p.view()->table(), Qt::Key_Down);
+        p.components.freeAll();
+        QCOMPARE(scalar(p.db, QStringLiteral("select count(*) from contributions where amount = 10")), 1);
+    }
+
     void commandsDisabledUntilAnObjectWithCommandsIsOpen()
     {
         Program p(true, QStringLiteral("delete from orvel_objects_fields where fld_type=3 and obj_id=4;"));
