@@ -128,7 +128,12 @@ SummaryKind GridModel::groupSummary(int field) const
 
 void GridModel::rebuild()
 {
-    m_rebuildPending = false;
+    m_pending.clear();
+    if (!hasRowSpec() || !m_dataset || m_floatingDsRow >= m_dataset->recordCount()) {
+        // Without a row spec a record being inserted is simply in its place.
+        m_floatingDsRow = -1;
+        m_floatingAnchor = -1;
+    }
     beginResetModel();
     buildOrder();
     buildDisplay();
@@ -137,16 +142,23 @@ void GridModel::rebuild()
     emit summariesChanged();
 }
 
-void GridModel::scheduleRebuild()
+void GridModel::queueRow(int dsRow)
 {
-    if (m_rebuildPending)
+    if (std::find(m_pending.begin(), m_pending.end(), dsRow) == m_pending.end())
+        m_pending.push_back(dsRow);
+    scheduleUpdate();
+}
+
+void GridModel::scheduleUpdate()
+{
+    if (m_updateScheduled)
         return;
-    m_rebuildPending = true;
+    m_updateScheduled = true;
     // Deferred: the change may be reported from inside a post that the view started while moving
-    // its current index, and a model reset must not happen under the view's feet.
+    // its current index, and rows must not move under the view's feet.
     QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            core::guard([this] { rebuild(); });
+        if (m_updateScheduled)
+            core::guard([this] { applyPendingChanges(); });
     });
 }
 
@@ -159,6 +171,33 @@ QString GridModel::cellText(int dsRow, int field) const
             return t;
     }
     return ds.field(field)->displayTextAt(dsRow);
+}
+
+std::vector<SortKey> GridModel::orderKeys(std::size_t &groupCount) const
+{
+    std::vector<SortKey> keys;
+    groupCount = 0;
+    if (!m_dataset || !m_dataset->isOpen())
+        return keys;
+    const int fields = m_dataset->fieldCount();
+    for (const SortKey &k : m_spec.groups)
+        if (k.field >= 0 && k.field < fields)
+            keys.push_back(k);
+    groupCount = keys.size();
+    for (const SortKey &k : m_spec.sorts)
+        if (k.field >= 0 && k.field < fields)
+            keys.push_back(k);
+    return keys;
+}
+
+RankText GridModel::rankTextOf(int field) const
+{
+    if (field >= 0 && std::size_t(field) < m_properties.size() && m_properties[std::size_t(field)]) {
+        const EditorProperties *p = m_properties[std::size_t(field)];
+        if (p->showsOwnText())
+            return [p](const QVariant &v) { return p->displayText(v); };
+    }
+    return RankText();
 }
 
 void GridModel::buildOrder()
@@ -179,29 +218,22 @@ void GridModel::buildOrder()
         if (m_newItemDsRow >= 0 && m_newItemDsRow < n)
             m_order.erase(m_order.begin() + m_newItemDsRow);
     }
+    if (m_floatingDsRow >= 0) {
+        // Rows are ascending here, so the record is found by bisection.
+        auto it = std::lower_bound(m_order.begin(), m_order.end(), m_floatingDsRow);
+        if (it != m_order.end() && *it == m_floatingDsRow)
+            m_order.erase(it);
+    }
 
-    std::vector<SortKey> keys;
-    for (const SortKey &k : m_spec.groups)
-        if (k.field >= 0 && k.field < ds.fieldCount())
-            keys.push_back(k);
-    const std::size_t groupCount = keys.size();
-    for (const SortKey &k : m_spec.sorts)
-        if (k.field >= 0 && k.field < ds.fieldCount())
-            keys.push_back(k);
+    std::size_t groupCount = 0;
+    const std::vector<SortKey> keys = orderKeys(groupCount);
     if (keys.empty())
         return;
 
     std::vector<ColumnRanks> ranks;
     ranks.reserve(keys.size());
-    for (const SortKey &k : keys) {
-        RankText rankText;
-        if (std::size_t(k.field) < m_properties.size() && m_properties[std::size_t(k.field)]) {
-            const EditorProperties *p = m_properties[std::size_t(k.field)];
-            if (p->showsOwnText())
-                rankText = [p](const QVariant &v) { return p->displayText(v); };
-        }
-        ranks.push_back(rankRows(ds, k.field, m_order, rankText));
-    }
+    for (const SortKey &k : keys)
+        ranks.push_back(rankRows(ds, k.field, m_order, rankTextOf(k.field)));
     std::vector<const ColumnRanks *> rankPtrs;
     for (const ColumnRanks &r : ranks)
         rankPtrs.push_back(&r);
@@ -281,25 +313,33 @@ void GridModel::appendGroupRows(int g, std::vector<int> &out) const
 
 void GridModel::buildDisplay()
 {
-    m_rows.clear();
+    buildDisplayInto(m_rows);
     markReverseDirty();
+}
+
+void GridModel::buildDisplayInto(std::vector<int> &out) const
+{
+    out.clear();
     if (m_newItemRow)
-        m_rows.push_back(kNewItemCode);
-    if (m_groups.empty()) {
-        m_rows.insert(m_rows.end(), m_order.begin(), m_order.end());
-        return;
+        out.push_back(kNewItemCode);
+    if (m_topGroups.empty())
+        out.insert(out.end(), m_order.begin(), m_order.end());
+    else
+        for (const int g : m_topGroups)
+            appendGroupRows(g, out);
+    if (m_floatingDsRow >= 0) {
+        auto at = m_floatingAnchor >= 0 ? std::find(out.begin(), out.end(), m_floatingAnchor) : out.end();
+        out.insert(at, m_floatingDsRow);
     }
-    for (const int g : m_topGroups)
-        appendGroupRows(g, m_rows);
 }
 
 // ---- queries
 
 const GridModel::Group *GridModel::groupOfCode(int code) const
 {
-    if (code >= 0 || code == kNewItemCode)
+    if (code >= 0 || code == kNewItemCode || code == kGoneCode)
         return nullptr;
-    const int g = (-code - 2) / 2;
+    const int g = groupOfRowCode(code);
     return std::size_t(g) < m_groups.size() ? &m_groups[std::size_t(g)] : nullptr;
 }
 
@@ -308,7 +348,7 @@ GridModel::RowKind GridModel::rowKind(int row) const
     if (row < 0 || std::size_t(row) >= m_rows.size())
         return RowKind::Data;
     const int code = m_rows[std::size_t(row)];
-    if (code >= 0)
+    if (code >= 0 || code == kGoneCode)
         return RowKind::Data;
     if (code == kNewItemCode)
         return RowKind::NewItem;
@@ -324,7 +364,7 @@ int GridModel::datasetRow(int row) const
         return code;
     if (code == kNewItemCode)
         return m_newItemDsRow;
-    return -1;
+    return -1; // group rows, and a record deleted a moment ago
 }
 
 int GridModel::displayRow(int dsRow) const
@@ -351,7 +391,7 @@ int GridModel::groupLevel(int row) const
 {
     if (const Group *g = row >= 0 && std::size_t(row) < m_rows.size() ? groupOfCode(m_rows[std::size_t(row)]) : nullptr)
         return g->level;
-    return m_groups.empty() ? 0 : int(m_spec.groups.size());
+    return m_topGroups.empty() ? 0 : int(m_spec.groups.size());
 }
 
 int GridModel::groupRecordCount(int row) const
@@ -377,7 +417,7 @@ QString GridModel::groupText(int row) const
 
 int GridModel::parentGroupRow(int row) const
 {
-    if (m_groups.empty() || row < 0 || std::size_t(row) >= m_rows.size())
+    if (m_topGroups.empty() || row < 0 || std::size_t(row) >= m_rows.size())
         return -1;
     const RowKind k = rowKind(row);
     if (k == RowKind::Group)
@@ -693,8 +733,15 @@ void GridModel::shiftRows(int from, int delta)
     for (int &r : m_rows)
         if (r >= from)
             r += delta;
+    for (int &r : m_pending)
+        if (r >= from)
+            r += delta;
     if (m_newItemDsRow >= from)
         m_newItemDsRow += delta;
+    if (m_floatingDsRow >= from)
+        m_floatingDsRow += delta;
+    if (m_floatingAnchor >= from)
+        m_floatingAnchor += delta;
     markReverseDirty();
 }
 
@@ -702,25 +749,24 @@ void GridModel::onRowsReset()
 {
     m_newItemDsRow = -1;
     m_expectNewItem = false;
+    m_floatingDsRow = -1;
+    m_floatingAnchor = -1;
     rebuild();
 }
 
 void GridModel::onRowChanged(int row)
 {
-    for (const Group &g : m_groups)
-        g.summaryDone.clear();
     if (row == m_newItemDsRow && m_newItemRow) {
         emit dataChanged(index(0, 0), index(0, std::max(0, columnCount() - 1)));
         return;
     }
+    const int d = displayRow(row);
+    if (d >= 0)
+        emit dataChanged(index(d, 0), index(d, std::max(0, columnCount() - 1)));
+    // The edit buffer changes nothing stored; a posted or cancelled record may have to move.
     const bool editing = m_dataset && m_dataset->isEditing() && m_dataset->recNo() == row;
-    if (hasRowSpec() && !editing) {
-        scheduleRebuild();
-    } else {
-        const int d = displayRow(row);
-        if (d >= 0)
-            emit dataChanged(index(d, 0), index(d, std::max(0, columnCount() - 1)));
-    }
+    if (!editing && hasRowSpec())
+        queueRow(row);
     emit summariesChanged();
 }
 
@@ -734,14 +780,26 @@ void GridModel::onRowInserted(int row)
         emit dataChanged(index(0, 0), index(0, std::max(0, columnCount() - 1)));
         return;
     }
-    // Shown before the record it was inserted in front of, or last.
-    int at = displayRow(row + 1);
-    if (at < 0 || rowKind(at) == RowKind::NewItem)
-        at = int(m_rows.size());
-    beginInsertRows(QModelIndex(), at, at);
-    m_rows.insert(m_rows.begin() + at, row);
-    m_order.push_back(row);
-    endInsertRows();
+    if (hasRowSpec()) {
+        // Shown before the record it was inserted in front of (last when that one is not shown),
+        // and placed by its values once posted.
+        m_floatingDsRow = row;
+        m_floatingAnchor = row + 1 < m_dataset->recordCount() ? row + 1 : -1;
+        int at = m_floatingAnchor >= 0 ? displayRow(m_floatingAnchor) : -1;
+        if (at < 0)
+            at = int(m_rows.size());
+        beginInsertRows(QModelIndex(), at, at);
+        m_rows.insert(m_rows.begin() + at, row);
+        endInsertRows();
+    } else {
+        // Dataset order: the record takes its place among the others.
+        const auto it = std::lower_bound(m_order.begin(), m_order.end(), row);
+        const int at = firstDataRow() + int(it - m_order.begin());
+        beginInsertRows(QModelIndex(), at, at);
+        m_order.insert(it, row);
+        m_rows.insert(m_rows.begin() + at, row);
+        endInsertRows();
+    }
     markReverseDirty();
     emit summariesChanged();
 }
@@ -755,25 +813,25 @@ void GridModel::onRowRemoved(int row)
             emit dataChanged(index(0, 0), index(0, std::max(0, columnCount() - 1)));
         return;
     }
-    const int d = displayRow(row);
-    if (d >= 0) {
-        beginRemoveRows(QModelIndex(), d, d);
-        m_rows.erase(m_rows.begin() + d);
-        endRemoveRows();
+    std::erase(m_pending, row);
+    const int oldGroupCount = int(m_groups.size());
+    std::vector<int> touched;
+    detachRow(row, touched);
+    settleGroups(touched);
+    if (row == m_floatingDsRow) {
+        m_floatingDsRow = -1;
+        m_floatingAnchor = -1;
     }
-    auto it = std::find(m_order.begin(), m_order.end(), row);
-    if (it != m_order.end()) {
-        const std::uint32_t pos = std::uint32_t(it - m_order.begin());
-        m_order.erase(it);
-        for (Group &g : m_groups) {
-            if (g.begin > pos)
-                --g.begin;
-            if (g.end > pos)
-                --g.end;
-            g.summaryDone.clear();
-        }
-    }
+    if (m_floatingAnchor == row && row >= m_dataset->recordCount())
+        m_floatingAnchor = -1; // else the record that followed takes the number
+    // The shown row keeps a placeholder while the rows after it take their new numbers, so that
+    // nothing asked during the removal reads another record.
+    for (int &code : m_rows)
+        if (code == row)
+            code = kGoneCode;
     shiftRows(row + 1, -1);
+    syncDisplay({}, oldGroupCount);
+    refreshGroupRows(touched);
     emit summariesChanged();
 }
 
@@ -789,7 +847,7 @@ void GridModel::onStateChanged()
         if (m_newItemRow)
             emit dataChanged(index(0, 0), index(0, std::max(0, columnCount() - 1)));
         if (hasRowSpec()) {
-            scheduleRebuild();
+            queueRow(row);
         } else {
             beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size()));
             m_rows.push_back(row);
@@ -798,11 +856,344 @@ void GridModel::onStateChanged()
         }
         markReverseDirty();
         emit summariesChanged();
-    } else if (state == DatasetState::Browse && hasRowSpec()) {
-        scheduleRebuild();
+    }
+    if (state == DatasetState::Browse && m_floatingDsRow >= 0) {
+        // Posted (a cancelled insert has removed its row already): placed by its values.
+        queueRow(m_floatingDsRow);
+        m_floatingDsRow = -1;
+        m_floatingAnchor = -1;
     }
     if (rowCount() > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+// ---- placing single records
+
+void GridModel::applyPendingChanges()
+{
+    m_updateScheduled = false;
+    if (m_pending.empty())
+        return;
+    if (!m_dataset || !m_dataset->isOpen() || m_pending.size() > kMaxPlacedRows) {
+        rebuild();
+        return;
+    }
+    std::vector<int> rows;
+    rows.swap(m_pending);
+    const int count = m_dataset->recordCount();
+    std::erase_if(rows, [count](int r) { return r < 0 || r >= count; });
+    std::sort(rows.begin(), rows.end());
+
+    std::size_t groupCount = 0;
+    const std::vector<SortKey> keys = orderKeys(groupCount);
+    std::vector<RankText> rankTexts;
+    for (const SortKey &k : keys)
+        rankTexts.push_back(rankTextOf(k.field));
+    const RowComparer comparer(*m_dataset, keys, std::move(rankTexts));
+    const FilterMatcher *filter = m_spec.filter && !m_spec.filter->isEmpty() ? m_spec.filter.get() : nullptr;
+
+    const int oldGroupCount = int(m_groups.size());
+    std::vector<int> touched;
+    // All out first: a binary search must not meet a record whose values changed in place.
+    for (const int r : rows)
+        detachRow(r, touched);
+    for (const int r : rows)
+        if (r != m_newItemDsRow && r != m_floatingDsRow && (!filter || filter->matches(r)))
+            attachRow(r, comparer, keys, groupCount, touched);
+    settleGroups(touched);
+    syncDisplay(rows, oldGroupCount);
+    refreshGroupRows(touched);
+    emit summariesChanged();
+}
+
+bool GridModel::detachRow(int dsRow, std::vector<int> &touched)
+{
+    const auto it = std::find(m_order.begin(), m_order.end(), dsRow);
+    if (it == m_order.end())
+        return false;
+    const std::uint32_t p = std::uint32_t(it - m_order.begin());
+    m_order.erase(it);
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        Group &grp = m_groups[g];
+        if (grp.dead)
+            continue;
+        if (grp.begin <= p && p < grp.end) {
+            --grp.end;
+            touched.push_back(int(g));
+        } else if (grp.begin > p) {
+            --grp.begin;
+            --grp.end;
+        }
+    }
+    markReverseDirty();
+    return true;
+}
+
+int GridModel::siblingContaining(const std::vector<int> &siblings, std::uint32_t pos) const
+{
+    auto it = std::upper_bound(siblings.begin(), siblings.end(), pos,
+                               [this](std::uint32_t v, int g) { return v < m_groups[std::size_t(g)].begin; });
+    while (it != siblings.begin()) {
+        const Group &g = m_groups[std::size_t(*--it)];
+        if (g.begin == g.end)
+            continue; // emptied by this change, about to go
+        return pos < g.end ? *it : -1;
+    }
+    return -1;
+}
+
+void GridModel::attachRow(int dsRow, const RowComparer &comparer, const std::vector<SortKey> &keys,
+                          std::size_t groupCount, std::vector<int> &touched)
+{
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), dsRow,
+                                     [&comparer](int a, int b) { return comparer.compare(a, b) < 0; });
+    const std::uint32_t q = std::uint32_t(at - m_order.begin());
+    auto byBegin = [this](int g, std::uint32_t v) { return m_groups[std::size_t(g)].begin < v; };
+
+    // The group of each level: a neighbour's when the record equals it there, else a new one.
+    std::vector<int> chain;
+    int parent = -1;
+    for (std::size_t level = 0; level < groupCount; ++level) {
+        const std::uint32_t lo = parent < 0 ? 0 : m_groups[std::size_t(parent)].begin;
+        const std::uint32_t hi = parent < 0 ? std::uint32_t(m_order.size()) : m_groups[std::size_t(parent)].end;
+        const std::vector<int> &siblings = parent < 0 ? m_topGroups : m_groups[std::size_t(parent)].children;
+        int found = -1;
+        if (q > lo) {
+            const int g = siblingContaining(siblings, q - 1);
+            if (g >= 0 && comparer.compareKey(m_order[q - 1], dsRow, level) == 0)
+                found = g;
+        }
+        if (found < 0 && q < hi) {
+            const int g = siblingContaining(siblings, q);
+            if (g >= 0 && comparer.compareKey(m_order[q], dsRow, level) == 0)
+                found = g;
+        }
+        QString text;
+        if (found < 0) {
+            text = cellText(dsRow, keys[level].field);
+            // A group this change emptied right here, with the same value, takes the record back
+            // (a cancelled edit or an unchanged value leaves its group row alone).
+            for (auto it = std::lower_bound(siblings.begin(), siblings.end(), q, byBegin);
+                 it != siblings.end() && m_groups[std::size_t(*it)].begin == q; ++it) {
+                const Group &g = m_groups[std::size_t(*it)];
+                if (g.end == q && g.text == text) {
+                    found = *it;
+                    break;
+                }
+            }
+        }
+        if (found < 0) {
+            Group g;
+            g.level = int(level);
+            g.parent = parent;
+            g.begin = g.end = q;
+            g.text = text;
+            g.key = (parent < 0 ? QString() : m_groups[std::size_t(parent)].key) + QChar(0x1e) + QString::number(level)
+                    + QChar(0x1f) + text;
+            g.expanded = groupExpandedByKey(g.key);
+            found = int(m_groups.size());
+            m_groups.push_back(std::move(g));
+            std::vector<int> &list = parent < 0 ? m_topGroups : m_groups[std::size_t(parent)].children;
+            list.insert(std::lower_bound(list.begin(), list.end(), q, byBegin), found);
+        }
+        chain.push_back(found);
+        parent = found;
+    }
+
+    m_order.insert(m_order.begin() + q, dsRow);
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        Group &grp = m_groups[g];
+        if (grp.dead)
+            continue;
+        if (std::find(chain.begin(), chain.end(), int(g)) != chain.end()) {
+            ++grp.end;
+        } else if (grp.begin >= q) {
+            ++grp.begin;
+            ++grp.end;
+        }
+    }
+    touched.insert(touched.end(), chain.begin(), chain.end());
+    markReverseDirty();
+}
+
+void GridModel::settleGroups(const std::vector<int> &touched)
+{
+    std::vector<int> parents;
+    for (const int gi : touched) {
+        Group &g = m_groups[std::size_t(gi)];
+        if (g.dead)
+            continue;
+        g.summaryDone.clear();
+        if (g.begin != g.end) {
+            parents.push_back(g.parent);
+            continue;
+        }
+        g.dead = true;
+        g.children.clear();
+        std::erase(g.parent < 0 ? m_topGroups : m_groups[std::size_t(g.parent)].children, gi);
+    }
+    // Groups are listed by position; one taken back or made at a crowded spot may sit out of turn.
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    auto byBegin = [this](int a, int b) { return m_groups[std::size_t(a)].begin < m_groups[std::size_t(b)].begin; };
+    for (const int p : parents) {
+        if (p >= 0 && m_groups[std::size_t(p)].dead)
+            continue;
+        std::vector<int> &list = p < 0 ? m_topGroups : m_groups[std::size_t(p)].children;
+        if (!std::is_sorted(list.begin(), list.end(), byBegin))
+            std::stable_sort(list.begin(), list.end(), byBegin);
+    }
+}
+
+void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
+{
+    // The shown rows as a rebuild would make them; the current ones are turned into these with
+    // row moves, removals and insertions, so that the view keeps its current row and selection.
+    // Only the candidates (changed records, groups made or emptied, the deleted placeholder) may
+    // differ; everything else keeps its relative order.
+    std::vector<int> next;
+    buildDisplayInto(next);
+    markReverseDirty();
+    candidates.insert(candidates.end(), m_pending.begin(), m_pending.end());
+    if (m_floatingDsRow >= 0)
+        candidates.push_back(m_floatingDsRow);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    auto isCandidate = [&](int code) {
+        if (code >= 0)
+            return std::binary_search(candidates.begin(), candidates.end(), code);
+        if (code == kNewItemCode)
+            return false;
+        if (code == kGoneCode)
+            return true;
+        const int g = groupOfRowCode(code);
+        return g >= oldGroupCount || m_groups[std::size_t(g)].dead;
+    };
+    std::vector<std::pair<int, int>> wanted; // candidate code, its row in next
+    for (std::size_t j = 0; j < next.size(); ++j)
+        if (isCandidate(next[j]))
+            wanted.emplace_back(next[j], int(j));
+    std::sort(wanted.begin(), wanted.end());
+    auto wantedAt = [&](int code) {
+        const auto it = std::lower_bound(wanted.begin(), wanted.end(), std::pair<int, int>(code, -1));
+        return it != wanted.end() && it->first == code ? it->second : -1;
+    };
+    auto goes = [&](int code) { return isCandidate(code) && wantedAt(code) < 0; };
+
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (!goes(m_rows[std::size_t(i)]))
+            continue;
+        int first = i;
+        while (first > 0 && goes(m_rows[std::size_t(first - 1)]))
+            --first;
+        beginRemoveRows(QModelIndex(), first, i);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
+        endRemoveRows();
+        i = first;
+    }
+
+    std::vector<int> present; // candidates shown now
+    for (const int code : m_rows)
+        if (isCandidate(code))
+            present.push_back(code);
+    std::sort(present.begin(), present.end());
+    auto isPresent = [&](int code) { return !isCandidate(code) || std::binary_search(present.begin(), present.end(), code); };
+
+    bool ok = true;
+    std::size_t i = 0, j = 0;
+    std::size_t steps = 4 * candidates.size() + 4 * wanted.size() + 16;
+    while (j < next.size()) {
+        if (i < m_rows.size() && m_rows[i] == next[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (steps-- == 0) {
+            ok = false;
+            break;
+        }
+        const int want = next[j];
+        if (!isPresent(want)) {
+            std::size_t k = j + 1;
+            while (k < next.size() && !isPresent(next[k]))
+                ++k;
+            beginInsertRows(QModelIndex(), int(i), int(i + (k - j)) - 1);
+            m_rows.insert(m_rows.begin() + qsizetype(i), next.begin() + qsizetype(j), next.begin() + qsizetype(k));
+            endInsertRows();
+            for (std::size_t n = j; n < k; ++n)
+                present.insert(std::lower_bound(present.begin(), present.end(), next[n]), next[n]);
+            i += k - j;
+            j = k;
+            continue;
+        }
+        if (isCandidate(want)) {
+            // Shown further down: moves up to here.
+            const auto s = std::find(m_rows.begin() + qsizetype(i), m_rows.end(), want);
+            const int from = int(s - m_rows.begin());
+            if (s == m_rows.end() || !beginMoveRows(QModelIndex(), from, from, QModelIndex(), int(i))) {
+                ok = false;
+                break;
+            }
+            std::rotate(m_rows.begin() + qsizetype(i), s, s + 1);
+            endMoveRows();
+            ++i;
+            ++j;
+            continue;
+        }
+        if (i < m_rows.size() && isCandidate(m_rows[i])) {
+            // Belongs further down: after the nearest row before its place that is shown already.
+            const int jj = wantedAt(m_rows[i]);
+            if (jj <= int(j)) {
+                ok = false;
+                break;
+            }
+            int p = jj - 1;
+            while (p > int(j) && !isPresent(next[std::size_t(p)]))
+                --p;
+            const auto t = std::find(m_rows.begin() + qsizetype(i) + 1, m_rows.end(), next[std::size_t(p)]);
+            const int dest = int(t - m_rows.begin()) + 1;
+            if (t == m_rows.end() || !beginMoveRows(QModelIndex(), int(i), int(i), QModelIndex(), dest)) {
+                ok = false;
+                break;
+            }
+            std::rotate(m_rows.begin() + qsizetype(i), m_rows.begin() + qsizetype(i) + 1, m_rows.begin() + dest);
+            endMoveRows();
+            continue;
+        }
+        ok = false;
+        break;
+    }
+    if (ok && i != m_rows.size())
+        ok = false;
+    if (!ok) {
+        // Not the change expected: the view starts over rather than showing a wrong row.
+        beginResetModel();
+        m_rows = std::move(next);
+        endResetModel();
+        emit rowsRebuilt();
+    }
+    markReverseDirty();
+}
+
+void GridModel::refreshGroupRows(const std::vector<int> &touched)
+{
+    // Counts and group summaries shown in the group rows and footers of the groups that changed.
+    std::vector<int> codes;
+    for (const int g : touched) {
+        if (m_groups[std::size_t(g)].dead)
+            continue;
+        codes.push_back(groupCode(g));
+        codes.push_back(footerCode(g));
+    }
+    if (codes.empty() || columnCount() == 0)
+        return;
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const int code = m_rows[r];
+        if (code < kNewItemCode && code != kGoneCode && std::binary_search(codes.begin(), codes.end(), code))
+            emit dataChanged(index(int(r), 0), index(int(r), columnCount() - 1));
+    }
 }
 
 } // namespace ui::grid

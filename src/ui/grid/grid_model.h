@@ -11,7 +11,17 @@
 //
 // Errors thrown by the dataset inside setData() are reported through core::reportError and the
 // edit is refused (setData returns false).
+//
+// Changes of single records are followed row by row, not by rebuilding the order: a posted or
+// cancelled record is taken out and put back at its sorted place (binary search with the sort's own
+// comparison), into or out of the filtered rows, into its group (groups appear and vanish as their
+// first record arrives or their last one leaves). That placing happens on the next turn of the
+// event loop (or at applyPendingChanges()), because a post is often reported from inside the view's
+// own move of its current index. A record inserted while sorting, filtering or grouping is in
+// effect stays where it was inserted until it is posted. Only a change of the settings themselves
+// (setRowSpec), a re-read of the dataset, or many records at once rebuild everything.
 
+#include "ui/grid/row_comparer.h"
 #include "ui/grid/row_order.h"
 #include "ui/grid/table_view_options.h"
 
@@ -20,6 +30,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -108,6 +119,8 @@ public:
 
     // Re-reads everything (after a change the model could not follow row by row).
     void rebuild();
+    // Places the records changed since the last turn of the event loop now.
+    void applyPendingChanges();
 
 signals:
     void rowsRebuilt();        // the shown rows were rebuilt (model reset)
@@ -124,20 +137,37 @@ private:
         std::vector<int> children;
         mutable std::vector<QVariant> summaries; // per field, filled on first use
         mutable std::vector<bool> summaryDone;
+        bool dead = false; // emptied by a row-by-row change; its index stays until the next rebuild
     };
 
     static constexpr int kNewItemCode = -1;
+    // A shown row whose record has just been deleted, until the row is removed.
+    static constexpr int kGoneCode = std::numeric_limits<int>::min();
+    // Beyond this many changed records at once a rebuild is cheaper than placing each one.
+    static constexpr std::size_t kMaxPlacedRows = 256;
     static int groupCode(int g) { return -(2 + g * 2); }
     static int footerCode(int g) { return -(3 + g * 2); }
+    static int groupOfRowCode(int code) { return (-code - 2) / 2; } // group or footer code
 
     void buildOrder();
     void buildDisplay();
+    void buildDisplayInto(std::vector<int> &out) const;
+    std::vector<SortKey> orderKeys(std::size_t &groupCount) const;
+    RankText rankTextOf(int field) const;
+    void queueRow(int dsRow);
+    void scheduleUpdate();
+    bool detachRow(int dsRow, std::vector<int> &touched);
+    void attachRow(int dsRow, const RowComparer &comparer, const std::vector<SortKey> &keys, std::size_t groupCount,
+                   std::vector<int> &touched);
+    int siblingContaining(const std::vector<int> &siblings, std::uint32_t pos) const;
+    void settleGroups(const std::vector<int> &touched);
+    void syncDisplay(std::vector<int> candidates, int oldGroupCount);
+    void refreshGroupRows(const std::vector<int> &touched);
     void appendGroupRows(int g, std::vector<int> &out) const;
     void appendGroupContent(int g, std::vector<int> &out) const;
     bool groupExpandedByKey(const QString &key) const;
     void shiftRows(int from, int delta);
     void markReverseDirty() { m_reverseDirty = true; }
-    void scheduleRebuild();
     QString cellText(int dsRow, int field) const;
     QVariant cellData(const QModelIndex &index, int role) const;
     QVariant groupFooterValue(int g, int field) const;
@@ -171,7 +201,12 @@ private:
     GroupFootersMode m_groupFooters = GroupFootersMode::Invisible;
     int m_newItemDsRow = -1;
     bool m_expectNewItem = false;
-    bool m_rebuildPending = false;
+    // The record being inserted while a row spec is in effect: shown in front of the record it was
+    // inserted before (m_floatingAnchor, -1 = last) and outside m_order until it is posted.
+    int m_floatingDsRow = -1;
+    int m_floatingAnchor = -1;
+    std::vector<int> m_pending; // records to place on the next turn of the event loop
+    bool m_updateScheduled = false;
 };
 
 } // namespace ui::grid

@@ -102,6 +102,10 @@ TableView::TableView(QWidget *parent) : QWidget(parent)
         m_table->invalidateRowHeights();
         m_navigator->refresh();
     });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, [this] {
+        m_table->invalidateRowHeights();
+        m_navigator->refresh();
+    });
 
     applyOptions();
 }
