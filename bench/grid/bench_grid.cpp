@@ -6,6 +6,10 @@
 //   grid_sum_1m     a sum summary, against a loop over the raw numbers
 //   grid_scroll_1m  scrolling through 1,000 rows, repainting each step, against painting the same
 //                   cells' texts from raw values with a plain painter
+//   grid_post_sorted_1m  one posted edit (sorted text and group column changed) in a view sorted by
+//                   a text column and grouped by another, all groups expanded, until the view
+//                   shows the record at its new place; against the same edit posted to a dataset
+//                   that no view watches
 //   bench_grid [NAME...]
 
 #include "data/db/connection.h"
@@ -297,6 +301,46 @@ int main(int argc, char **argv)
             table->verticalScrollBar()->setValue(0);
         });
         report("grid_scroll_1m", ours, base);
+    }
+
+    if (wanted(names, "grid_post_sorted_1m")) {
+        view.reset();
+        ds.close();
+        data::db::Dataset d(&conn);
+        d.setSql(sql);
+        d.open();
+        const int memberField = d.fieldByName(QStringLiteral("member"))->index();
+        const int cityField = d.fieldByName(QStringLiteral("city"))->index();
+        // Each edit sends a record to the other end of the order and into another group.
+        int edit = 0;
+        auto postOne = [&] {
+            const int row = 1000 + edit * 7919 % 990000;
+            d.moveTo(row);
+            d.edit();
+            d.setFieldValue(memberField, QString::fromUtf8(edit % 2 ? "Аанс %1" : "Яшина %1").arg(edit));
+            d.setFieldValue(cityField, QString::fromUtf8("Город %1").arg(edit * 13 % 50));
+            d.post();
+            ++edit;
+            QCoreApplication::processEvents();
+        };
+        const double base = bestOf(5, postOne);
+        TableView v;
+        v.resize(1000, 700);
+        v.setDataset(&d);
+        v.createAllColumns();
+        v.beginUpdate();
+        v.groupBy(v.columnByFieldName(QStringLiteral("city")));
+        v.sortBy(v.columnByFieldName(QStringLiteral("member")), SortOrder::Ascending);
+        v.endUpdate();
+        v.expandAll();
+        v.show();
+        QCoreApplication::processEvents();
+        const double ours = bestOf(5, postOne);
+        const int shown = v.model()->displayRow(d.recNo());
+        const QString text = shown >= 0 ? v.model()->index(shown, memberField).data().toString() : QString();
+        if (shown < 0 || text != d.value(d.recNo(), memberField).toString())
+            std::fprintf(stderr, "bench: the posted record is not shown at its place\n");
+        report("grid_post_sorted_1m", ours, base);
     }
     return 0;
 }

@@ -863,8 +863,10 @@ void GridModel::onStateChanged()
         m_floatingDsRow = -1;
         m_floatingAnchor = -1;
     }
-    if (rowCount() > 0)
-        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    // The indicator of the current record shows the state.
+    const int current = displayRow(m_dataset->recNo());
+    if (current >= 0)
+        emit headerDataChanged(Qt::Vertical, current, current);
 }
 
 // ---- placing single records
@@ -925,7 +927,6 @@ bool GridModel::detachRow(int dsRow, std::vector<int> &touched)
             --grp.end;
         }
     }
-    markReverseDirty();
     return true;
 }
 
@@ -1013,7 +1014,6 @@ void GridModel::attachRow(int dsRow, const RowComparer &comparer, const std::vec
         }
     }
     touched.insert(touched.end(), chain.begin(), chain.end());
-    markReverseDirty();
 }
 
 void GridModel::settleGroups(const std::vector<int> &touched)
@@ -1051,17 +1051,19 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
     // row moves, removals and insertions, so that the view keeps its current row and selection.
     // Only the candidates (changed records, groups made or emptied, the deleted placeholder) may
     // differ; everything else keeps its relative order.
+    const std::size_t oldSize = m_rows.size();
     std::vector<int> next;
     buildDisplayInto(next);
-    markReverseDirty();
     candidates.insert(candidates.end(), m_pending.begin(), m_pending.end());
     if (m_floatingDsRow >= 0)
         candidates.push_back(m_floatingDsRow);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    const int lowest = candidates.empty() ? 0 : candidates.front();
+    const int highest = candidates.empty() ? -1 : candidates.back();
     auto isCandidate = [&](int code) {
         if (code >= 0)
-            return std::binary_search(candidates.begin(), candidates.end(), code);
+            return code >= lowest && code <= highest && std::binary_search(candidates.begin(), candidates.end(), code);
         if (code == kNewItemCode)
             return false;
         if (code == kGoneCode)
@@ -1069,8 +1071,20 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
         const int g = groupOfRowCode(code);
         return g >= oldGroupCount || m_groups[std::size_t(g)].dead;
     };
+
+    // Only the stretch between the common head and tail differs.
+    const std::size_t head = std::size_t(std::mismatch(m_rows.begin(), m_rows.end(), next.begin(), next.end()).first - m_rows.begin());
+    if (head == m_rows.size() && head == next.size())
+        return;
+    std::size_t tail = 0;
+    while (tail < m_rows.size() - head && tail < next.size() - head
+           && m_rows[m_rows.size() - 1 - tail] == next[next.size() - 1 - tail])
+        ++tail;
+    const std::size_t nextEnd = next.size() - tail;
+    auto rowsEnd = [&] { return m_rows.size() - tail; };
+
     std::vector<std::pair<int, int>> wanted; // candidate code, its row in next
-    for (std::size_t j = 0; j < next.size(); ++j)
+    for (std::size_t j = head; j < nextEnd; ++j)
         if (isCandidate(next[j]))
             wanted.emplace_back(next[j], int(j));
     std::sort(wanted.begin(), wanted.end());
@@ -1080,30 +1094,33 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
     };
     auto goes = [&](int code) { return isCandidate(code) && wantedAt(code) < 0; };
 
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
-        if (!goes(m_rows[std::size_t(i)]))
+    for (std::size_t i = rowsEnd(); i-- > head;) {
+        if (!goes(m_rows[i]))
             continue;
-        int first = i;
-        while (first > 0 && goes(m_rows[std::size_t(first - 1)]))
+        std::size_t first = i;
+        while (first > head && goes(m_rows[first - 1]))
             --first;
-        beginRemoveRows(QModelIndex(), first, i);
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
+        beginRemoveRows(QModelIndex(), int(first), int(i));
+        for (std::size_t r = first; r <= i; ++r)
+            if (m_rows[r] >= 0 && std::size_t(m_rows[r]) < m_reverse.size())
+                m_reverse[std::size_t(m_rows[r])] = -1;
+        m_rows.erase(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(i) + 1);
         endRemoveRows();
         i = first;
     }
 
     std::vector<int> present; // candidates shown now
-    for (const int code : m_rows)
-        if (isCandidate(code))
-            present.push_back(code);
+    for (std::size_t i = head; i < rowsEnd(); ++i)
+        if (isCandidate(m_rows[i]))
+            present.push_back(m_rows[i]);
     std::sort(present.begin(), present.end());
     auto isPresent = [&](int code) { return !isCandidate(code) || std::binary_search(present.begin(), present.end(), code); };
 
     bool ok = true;
-    std::size_t i = 0, j = 0;
+    std::size_t i = head, j = head;
     std::size_t steps = 4 * candidates.size() + 4 * wanted.size() + 16;
-    while (j < next.size()) {
-        if (i < m_rows.size() && m_rows[i] == next[j]) {
+    while (j < nextEnd) {
+        if (i < rowsEnd() && m_rows[i] == next[j]) {
             ++i;
             ++j;
             continue;
@@ -1115,7 +1132,7 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
         const int want = next[j];
         if (!isPresent(want)) {
             std::size_t k = j + 1;
-            while (k < next.size() && !isPresent(next[k]))
+            while (k < nextEnd && !isPresent(next[k]))
                 ++k;
             beginInsertRows(QModelIndex(), int(i), int(i + (k - j)) - 1);
             m_rows.insert(m_rows.begin() + qsizetype(i), next.begin() + qsizetype(j), next.begin() + qsizetype(k));
@@ -1126,11 +1143,12 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
             j = k;
             continue;
         }
+        const auto end = m_rows.begin() + qsizetype(rowsEnd());
         if (isCandidate(want)) {
             // Shown further down: moves up to here.
-            const auto s = std::find(m_rows.begin() + qsizetype(i), m_rows.end(), want);
+            const auto s = std::find(m_rows.begin() + qsizetype(i), end, want);
             const int from = int(s - m_rows.begin());
-            if (s == m_rows.end() || !beginMoveRows(QModelIndex(), from, from, QModelIndex(), int(i))) {
+            if (s == end || !beginMoveRows(QModelIndex(), from, from, QModelIndex(), int(i))) {
                 ok = false;
                 break;
             }
@@ -1140,7 +1158,7 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
             ++j;
             continue;
         }
-        if (i < m_rows.size() && isCandidate(m_rows[i])) {
+        if (i < rowsEnd() && isCandidate(m_rows[i])) {
             // Belongs further down: after the nearest row before its place that is shown already.
             const int jj = wantedAt(m_rows[i]);
             if (jj <= int(j)) {
@@ -1150,9 +1168,9 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
             int p = jj - 1;
             while (p > int(j) && !isPresent(next[std::size_t(p)]))
                 --p;
-            const auto t = std::find(m_rows.begin() + qsizetype(i) + 1, m_rows.end(), next[std::size_t(p)]);
+            const auto t = std::find(m_rows.begin() + qsizetype(i) + 1, end, next[std::size_t(p)]);
             const int dest = int(t - m_rows.begin()) + 1;
-            if (t == m_rows.end() || !beginMoveRows(QModelIndex(), int(i), int(i), QModelIndex(), dest)) {
+            if (t == end || !beginMoveRows(QModelIndex(), int(i), int(i), QModelIndex(), dest)) {
                 ok = false;
                 break;
             }
@@ -1163,16 +1181,25 @@ void GridModel::syncDisplay(std::vector<int> candidates, int oldGroupCount)
         ok = false;
         break;
     }
-    if (ok && i != m_rows.size())
+    if (ok && i != rowsEnd())
         ok = false;
     if (!ok) {
         // Not the change expected: the view starts over rather than showing a wrong row.
+        markReverseDirty();
         beginResetModel();
         m_rows = std::move(next);
         endResetModel();
         emit rowsRebuilt();
+        return;
     }
-    markReverseDirty();
+    // Only the stretch that changed (and the tail, when it shifted) has to be told where its
+    // records are now.
+    if (!m_reverseDirty) {
+        const std::size_t last = m_rows.size() == oldSize ? rowsEnd() : m_rows.size();
+        for (std::size_t r = head; r < last; ++r)
+            if (m_rows[r] >= 0 && std::size_t(m_rows[r]) < m_reverse.size())
+                m_reverse[std::size_t(m_rows[r])] = int(r);
+    }
 }
 
 void GridModel::refreshGroupRows(const std::vector<int> &touched)

@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -157,6 +159,27 @@ void trigger(QMenu *menu, const char *name)
     a->trigger();
     delete menu;
     QCoreApplication::processEvents();
+}
+
+// Every shown row of a model as one line: kind, record, level, group text and count, expanded,
+// and each cell's text (group footers show their summaries).
+QStringList describeRows(const GridModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c)
+            cells << m.index(r, c).data().toString();
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                   .arg(int(m.rowKind(r)))
+                   .arg(m.datasetRow(r))
+                   .arg(m.groupLevel(r))
+                   .arg(m.groupText(r))
+                   .arg(m.groupRecordCount(r))
+                   .arg(m.isExpanded(r))
+                   .arg(cells.join(QLatin1Char(';')));
+    }
+    return out;
 }
 
 } // namespace
@@ -489,6 +512,166 @@ private slots:
         QTest::keyClick(f.table(), Qt::Key_Down);
         QTRY_COMPARE(f.names().last(), QStringLiteral("Яковлев"));
         QCOMPARE(f.people.state(), DatasetState::Browse);
+    }
+
+    // Records edited, inserted, cancelled and deleted one at a time, in random order, under sorting,
+    // filtering and grouping: after each change the rows shown must be those a model built from
+    // scratch shows, reached without a model reset.
+    void rowByRowMatchesRebuild_data()
+    {
+        QTest::addColumn<int>("groupLevels");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<bool>("newItemRow");
+        QTest::addColumn<bool>("lookupSort");
+        QTest::addColumn<int>("footers");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("two levels expanded, footers") << 2 << true << false << false << int(GroupFootersMode::Always) << 11u;
+        QTest::newRow("one level collapsed") << 1 << false << false << false << int(GroupFootersMode::Invisible) << 12u;
+        QTest::newRow("sorted and filtered only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << 13u;
+        QTest::newRow("new-item row") << 1 << true << true << false << int(GroupFootersMode::VisibleWhenExpanded) << 14u;
+        QTest::newRow("sorted by lookup text") << 1 << true << false << true << int(GroupFootersMode::Invisible) << 15u;
+    }
+    void rowByRowMatchesRebuild()
+    {
+        QFETCH(int, groupLevels);
+        QFETCH(bool, expanded);
+        QFETCH(bool, newItemRow);
+        QFETCH(bool, lookupSort);
+        QFETCH(int, footers);
+        QFETCH(quint32, seed);
+        Fixture f;
+        QRandomGenerator rng(seed);
+        TableView &v = *f.view;
+        v.beginUpdate();
+        ViewOptions vo = v.optionsView();
+        vo.newItemRow = newItemRow;
+        vo.groupFooters = GroupFootersMode(footers);
+        v.setOptionsView(vo);
+        if (lookupSort) {
+            auto lookup = std::make_unique<LookupComboBoxProperties>();
+            lookup->setListSource(&f.kinds);
+            lookup->setListFieldNames(QStringLiteral("title"));
+            f.col("kind")->setProperties(std::move(lookup));
+            v.sortBy(f.col("kind"), SortOrder::Descending);
+            v.sortBy(f.col("name"), SortOrder::Ascending, true);
+        } else {
+            v.sortBy(f.col("name"), SortOrder::Ascending);
+            v.sortBy(f.col("amount"), SortOrder::Descending, true);
+        }
+        if (groupLevels >= 1)
+            v.groupBy(f.col("city"));
+        if (groupLevels >= 2)
+            v.groupBy(f.col("active"));
+        f.col("amount")->setGroupSummary(SummaryKind::Sum);
+        GridFilter filter;
+        filter.addCondition(f.col("amount")->name(), FilterOperator::IsNull, QVariant());
+        filter.addCondition(f.col("amount")->name(), FilterOperator::GreaterEqual, 5);
+        v.setFilter(filter);
+        v.endUpdate();
+        if (expanded)
+            v.expandAll();
+        else
+            v.collapseAll();
+        GridModel *m = f.model();
+        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+
+        const QStringList names{QStringLiteral("Белов"), QStringLiteral("белов"), QStringLiteral("Ёжиков"),
+                                QStringLiteral("Ежов"), QStringLiteral("Яшин"), QStringLiteral("Аксёнов")};
+        const QStringList cities{QStringLiteral("Москва"), QStringLiteral("Тверь"), QStringLiteral("Омск"),
+                                 QStringLiteral("Сочи"), QString()};
+        const QList<QVariant> amounts{QVariant(), QVariant(5.0), QVariant(10.0), QVariant(20.5), QVariant(1.0), QVariant(300.0)};
+        auto pick = [&](const auto &list) { return list.at(qsizetype(rng.bounded(quint32(list.size())))); };
+        auto setRandomFields = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                switch (rng.bounded(5)) {
+                case 0: f.people.setFieldValue(f.field("name"), pick(names)); break;
+                case 1: {
+                    const QString c = pick(cities);
+                    f.people.setFieldValue(f.field("city"), c.isNull() ? QVariant() : QVariant(c));
+                    break;
+                }
+                case 2: f.people.setFieldValue(f.field("amount"), pick(amounts)); break;
+                case 3: f.people.setFieldValue(f.field("active"), rng.bounded(2) == 1); break;
+                default: f.people.setFieldValue(f.field("kind"), rng.bounded(4) == 0 ? QVariant() : QVariant(rng.bounded(1, 4))); break;
+                }
+            }
+        };
+
+        for (int step = 0; step < 160; ++step) {
+            const int count = f.people.recordCount();
+            const int op = int(rng.bounded(newItemRow ? 8 : 7));
+            QString what;
+            if (count < 3 || op == 2) {
+                what = QStringLiteral("insert, post");
+                if (count > 0)
+                    f.people.moveTo(int(rng.bounded(quint32(count))));
+                f.people.insert();
+                setRandomFields(3);
+                f.people.post();
+            } else if (op == 0 || op == 6) {
+                what = QStringLiteral("edit, post");
+                const int r = int(rng.bounded(quint32(count)));
+                f.people.moveTo(r);
+                setRandomFields(1 + int(rng.bounded(2)));
+                f.people.post();
+                const int shown = m->displayRow(f.people.recNo());
+                if (shown >= 0) // the focus stays on the record it was on
+                    QCOMPARE(v.focusedRow(), shown);
+            } else if (op == 1) {
+                what = QStringLiteral("edit, cancel");
+                f.people.moveTo(int(rng.bounded(quint32(count))));
+                setRandomFields(2);
+                f.people.cancel();
+            } else if (op == 3) {
+                what = QStringLiteral("insert, cancel");
+                f.people.moveTo(int(rng.bounded(quint32(count))));
+                f.people.insert();
+                setRandomFields(2);
+                f.people.cancel();
+            } else if (op == 4) {
+                what = QStringLiteral("append, post");
+                f.people.append();
+                setRandomFields(3);
+                f.people.post();
+            } else if (op == 5) {
+                what = QStringLiteral("delete");
+                f.people.moveTo(int(rng.bounded(quint32(count))));
+                f.people.deleteRecord();
+            } else {
+                what = QStringLiteral("new-item row, post");
+                m->beginNewItem();
+                setRandomFields(3);
+                f.people.post();
+            }
+            QCoreApplication::processEvents();
+
+            GridModel reference;
+            reference.setNewItemRowVisible(newItemRow);
+            reference.setGroupFootersMode(GroupFootersMode(footers));
+            for (int fi = 0; fi < f.people.fieldCount(); ++fi) {
+                if (GridColumn *c = v.columnOfField(fi)) {
+                    reference.setFieldProperties(fi, c->properties());
+                    reference.setGroupSummary(fi, c->groupSummary());
+                    reference.setHeaderData(fi, Qt::Horizontal, m->headerData(fi, Qt::Horizontal));
+                }
+            }
+            reference.setAllExpanded(expanded);
+            reference.setRowSpec(m->rowSpec());
+            reference.setDataset(&f.people);
+            const QByteArray context = QStringLiteral("step %1: %2").arg(step).arg(what).toUtf8();
+            if (describeRows(*m) != describeRows(reference)) {
+                qWarning().noquote() << context << "\nrow by row:\n" << describeRows(*m).join(QLatin1Char('\n'))
+                                     << "\nrebuilt:\n" << describeRows(reference).join(QLatin1Char('\n'));
+                QFAIL(context.constData());
+            }
+            QVERIFY2(m->orderedRows() == reference.orderedRows(), context.constData());
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->rowKind(r) == GridModel::RowKind::Data)
+                    QVERIFY2(m->displayRow(m->datasetRow(r)) == r, context.constData());
+            QCOMPARE(m->summary(f.field("amount"), SummaryKind::Sum), reference.summary(f.field("amount"), SummaryKind::Sum));
+        }
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(m_errors.isEmpty());
     }
 
     void incrementalSearch()
