@@ -1,9 +1,11 @@
 #include "ui/grid/grid_header.h"
 
 #include "core/errors.h"
+#include "ui/grid/column_drag.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/table_view.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -166,17 +168,45 @@ void GridHeader::paintSection(QPainter *p, const QRect &rect, int logical) const
     p->restore();
 }
 
+bool GridHeader::isOnSizingHandle(int x) const
+{
+    // The same margins QHeaderView sizes by: a few pixels either side of a section's right edge.
+    const int visual = visualIndexAt(x);
+    if (visual < 0)
+        return false;
+    const int logical = logicalIndex(visual);
+    const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    const int left = sectionViewportPosition(logical);
+    int handle = -1;
+    if (x < left + grip) {
+        for (int v = visual - 1; v >= 0 && handle < 0; --v)
+            if (!isSectionHidden(logicalIndex(v)))
+                handle = logicalIndex(v);
+    } else if (x > left + sectionSize(logical) - grip) {
+        handle = logical;
+    }
+    return handle >= 0 && sectionResizeMode(handle) == QHeaderView::Interactive;
+}
+
 void GridHeader::mousePressEvent(QMouseEvent *event)
 {
     m_clickModifiers = event->modifiers();
-    const int logical = logicalIndexAt(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    const int logical = logicalIndexAt(pos);
     m_pressOnFilter = false;
-    if (event->button() == Qt::LeftButton && logical >= 0 && filterButtonRect(logical).contains(event->position().toPoint())) {
+    m_pressSection = -1;
+    if (event->button() == Qt::LeftButton && logical >= 0 && filterButtonRect(logical).contains(pos)) {
         m_pressOnFilter = true;
         core::guard([&] {
             if (GridColumn *col = m_view->columnOfField(logical))
                 m_view->showValueFilter(col);
         });
+        return;
+    }
+    if (event->button() == Qt::LeftButton && logical >= 0 && !isOnSizingHandle(pos.x())) {
+        m_pressSection = logical;
+        m_pressPos = pos;
+        event->accept();
         return;
     }
     QHeaderView::mousePressEvent(event);
@@ -189,15 +219,45 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_clickModifiers = event->modifiers();
+    if (m_pressSection >= 0) {
+        const int section = m_pressSection;
+        m_pressSection = -1;
+        const QPoint pos = event->position().toPoint();
+        if (ColumnDrag *drag = m_view->columnDrag()) {
+            core::guard([&] {
+                drag->moveTo(viewport()->mapTo(m_view, pos));
+                drag->drop();
+            });
+            delete drag;
+        } else if (event->button() == Qt::LeftButton && logicalIndexAt(pos) == section) {
+            emit sectionClicked(section);
+        }
+        return;
+    }
     QHeaderView::mouseReleaseEvent(event);
 }
 
 void GridHeader::mouseMoveEvent(QMouseEvent *event)
 {
-    const int logical = logicalIndexAt(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    const int logical = logicalIndexAt(pos);
     if (logical != m_hover) {
         m_hover = logical;
         viewport()->update();
+    }
+    if (m_pressSection >= 0) {
+        core::guard([&] {
+            ColumnDrag *drag = m_view->columnDrag();
+            if (!drag && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+                if (GridColumn *col = m_view->columnOfField(m_pressSection)) {
+                    const QPoint hotSpot(m_pressPos.x() - sectionViewportPosition(m_pressSection), m_pressPos.y());
+                    drag = new ColumnDrag(m_view, col, ColumnDrag::Source::Header, hotSpot);
+                }
+            }
+            if (drag)
+                drag->moveTo(viewport()->mapTo(m_view, pos));
+        });
+        return;
     }
     QHeaderView::mouseMoveEvent(event);
 }

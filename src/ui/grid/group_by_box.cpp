@@ -1,8 +1,10 @@
 #include "ui/grid/group_by_box.h"
 
 #include "core/errors.h"
+#include "ui/grid/column_drag.h"
 #include "ui/grid/table_view.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,7 +18,17 @@ GroupByBox::GroupByBox(TableView *view) : QWidget(view), m_view(view)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QSize GroupByBox::sizeHint() const { return QSize(100, fontMetrics().height() * 2 + 12); }
+namespace {
+// Each grouping level sits a step lower than the one it is inside of.
+int levelStep(int itemHeight) { return itemHeight - 6; }
+} // namespace
+
+QSize GroupByBox::sizeHint() const
+{
+    const int h = fontMetrics().height() + 8;
+    const int levels = std::max(1, int(m_view->groupedColumns().size()));
+    return QSize(100, std::max(fontMetrics().height() * 2 + 12, 8 + h + (levels - 1) * levelStep(h)));
+}
 
 QRect GroupByBox::itemRect(int groupIndex) const
 {
@@ -28,7 +40,7 @@ QRect GroupByBox::itemRect(int groupIndex) const
     for (int i = 0; i <= groupIndex; ++i) {
         const int w = fontMetrics().horizontalAdvance(cols[std::size_t(i)]->caption()) + 28;
         if (i == groupIndex)
-            return QRect(x, 4 + i * 4, w, h);
+            return QRect(x, 4 + i * levelStep(h), w, h);
         x += w + 10;
     }
     return QRect();
@@ -80,12 +92,73 @@ void GroupByBox::paintEvent(QPaintEvent *)
     }
 }
 
+int GroupByBox::dropSlotAt(const QPoint &pos) const
+{
+    const int n = int(m_view->groupedColumns().size());
+    int slot = 0;
+    while (slot < n && itemRect(slot).center().x() < pos.x())
+        ++slot;
+    return slot;
+}
+
+QRect GroupByBox::dropIndicatorRect(int slot) const
+{
+    const int n = int(m_view->groupedColumns().size());
+    const int h = fontMetrics().height() + 8;
+    if (n == 0)
+        return QRect(8, 4, 1, h);
+    if (slot < n) {
+        const QRect r = itemRect(slot);
+        return QRect(r.left() - 5, r.top(), 1, r.height());
+    }
+    const QRect last = itemRect(n - 1);
+    return QRect(last.right() + 6, last.top(), 1, last.height());
+}
+
+void GroupByBox::mousePressEvent(QMouseEvent *event)
+{
+    m_pressColumn = nullptr;
+    if (event->button() == Qt::LeftButton) {
+        m_pressColumn = columnAt(event->position().toPoint());
+        m_pressPos = event->position().toPoint();
+    }
+}
+
+void GroupByBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressColumn)
+        return;
+    core::guard([&] {
+        const QPoint pos = event->position().toPoint();
+        ColumnDrag *drag = m_view->columnDrag();
+        if (!drag && m_view->optionsCustomize().columnGrouping
+            && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            const QRect item = itemRect(m_pressColumn->groupIndex());
+            drag = new ColumnDrag(m_view, m_pressColumn, ColumnDrag::Source::GroupByBox, m_pressPos - item.topLeft());
+        }
+        if (drag)
+            drag->moveTo(mapTo(m_view, pos));
+    });
+}
+
 void GroupByBox::mouseReleaseEvent(QMouseEvent *event)
 {
+    GridColumn *pressed = m_pressColumn;
+    m_pressColumn = nullptr;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (ColumnDrag *drag = m_view->columnDrag()) {
+        core::guard([&] {
+            drag->moveTo(mapTo(m_view, pos));
+            drag->drop();
+        });
+        delete drag;
+        return;
+    }
     core::guard([&] {
-        if (event->button() != Qt::LeftButton)
-            return;
-        if (GridColumn *col = columnAt(event->position().toPoint()))
+        GridColumn *col = columnAt(pos);
+        if (col && col == pressed)
             col->setSortOrder(col->sortOrder() == SortOrder::Descending ? SortOrder::Ascending : SortOrder::Descending);
     });
 }

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "data/db/dataset.h"
 #include "ui/grid/column_chooser.h"
+#include "ui/grid/column_drag.h"
 #include "ui/grid/filter_bar.h"
 #include "ui/grid/filter_condition_dialog.h"
 #include "ui/grid/filter_matcher.h"
@@ -217,6 +218,8 @@ void TableView::deleteColumn(GridColumn *column)
     if (it == m_columns.end())
         return;
     const bool rows = column->m_sortOrder != SortOrder::None || column->m_groupIndex >= 0;
+    if (m_drag && m_drag->column() == column)
+        delete m_drag;
     m_summaryCache.remove(column);
     std::unique_ptr<GridColumn> doomed = std::move(*it);
     m_columns.erase(it);
@@ -367,6 +370,7 @@ void TableView::applyRowSpec()
     }
     m_model->setRowSpec(std::move(spec));
     m_header->viewport()->update();
+    m_groupBox->updateGeometry(); // one step lower per level
     m_groupBox->update();
 }
 
@@ -930,6 +934,8 @@ void TableView::showColumnChooser()
 }
 
 ColumnChooser *TableView::columnChooser() const { return m_chooser; }
+
+ColumnDrag *TableView::columnDrag() const { return m_drag; }
 
 void TableView::closeColumnChooser()
 {

@@ -9,7 +9,7 @@
 // the focus stays on the record, which stays in edit.
 //
 // Object names of the parts (for tests and styles): "table", "groupByBox", "footer", "filterBar",
-// "navigator"; menus are "headerMenu", "footerMenu", "groupRowMenu" with actions named in
+// "navigator", "columnDrag" (while a column is dragged); menus are "headerMenu", "footerMenu", "groupRowMenu" with actions named in
 // table_view_menus.cpp.
 
 #include "ui/grid/grid_column.h"
@@ -32,6 +32,7 @@ class QScrollBar;
 namespace ui::grid {
 
 class ColumnChooser;
+class ColumnDrag;
 class FilterBar;
 class FooterBar;
 class GridDelegate;
@@ -147,6 +148,8 @@ public:
     // Opens the value list of a column's filter button under the header section.
     void showValueFilter(GridColumn *column);
     void showFilterDialog(GridColumn *column);
+    // The column being dragged by its header or group-by box item, nullptr when none.
+    ColumnDrag *columnDrag() const;
 
     // ---- parts
     GridTable *table() const { return m_table; }
@@ -169,6 +172,7 @@ signals:
 
 private:
     friend class GridColumn;
+    friend class ColumnDrag;
     friend class LayoutStream;
     friend class GridTable;
     friend class GridHeader;
@@ -211,6 +215,7 @@ private:
     RecordNavigator *m_navigator = nullptr;
     QScrollBar *m_hScroll = nullptr;
     QPointer<ColumnChooser> m_chooser;
+    QPointer<ColumnDrag> m_drag;
 
     ViewOptions m_view;
     BehaviorOptions m_behavior;

@@ -5,6 +5,7 @@
 #include "ui/grid/blob_edit_properties.h"
 #include "ui/grid/blob_editor.h"
 #include "ui/grid/column_chooser.h"
+#include "ui/grid/column_drag.h"
 #include "ui/grid/combo_box_properties.h"
 #include "ui/grid/filter_bar.h"
 #include "ui/grid/footer_bar.h"
@@ -120,6 +121,25 @@ struct Fixture {
     {
         GridHeader *h = view->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, QPoint(h->sectionViewportPosition(field(name)) + 8, h->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    // A point inside a header section, in the header viewport's coordinates.
+    QPoint headerPoint(const char *name, int dx = 12) const
+    {
+        GridHeader *h = view->header();
+        return QPoint(h->sectionViewportPosition(field(name)) + dx, h->height() / 2);
+    }
+    // A point of another part of the view in the coordinates of widget to (mouse events of a drag
+    // keep going to the widget where it started).
+    QPoint mapped(QWidget *from, const QPoint &pos, QWidget *to) const
+    {
+        return to->mapFrom(view.get(), from->mapTo(view.get(), pos));
+    }
+    void showGroupByBox()
+    {
+        ViewOptions vo = view->optionsView();
+        vo.groupByBox = true;
+        view->setOptionsView(vo);
         QCoreApplication::processEvents();
     }
     QVariant stored(int id, const char *column)
@@ -829,6 +849,158 @@ private slots:
         trigger(f.view->createGroupRowMenu(0), "actionClearGrouping");
         QCOMPARE(f.model()->rowCount(), 6);
         QVERIFY(!h->isSectionHidden(f.field("city")));
+    }
+
+    // ---- dragging columns
+
+    void headerDragGroupsAtDropPosition()
+    {
+        Fixture f;
+        f.showGroupByBox();
+        GridHeader *h = f.view->header();
+        QWidget *hv = h->viewport();
+        GroupByBox *box = f.view->groupByBox();
+
+        // A small move is still a click in the making; past the drag distance the column follows.
+        QTest::mousePress(hv, Qt::LeftButton, {}, f.headerPoint("city"));
+        QTest::mouseMove(hv, f.headerPoint("city") + QPoint(2, -2));
+        QVERIFY(!f.view->columnDrag());
+        const QPoint inBox = f.mapped(box, QPoint(60, box->height() / 2), hv);
+        QTest::mouseMove(hv, inBox);
+        ColumnDrag *drag = f.view->columnDrag();
+        QVERIFY(drag);
+        QVERIFY(drag->isVisible());
+        QCOMPARE(drag->target(), ColumnDrag::Target::GroupByBox);
+        QCOMPARE(drag->groupSlot(), 0);
+        QVERIFY(box->geometry().contains(drag->indicatorRect().topLeft()));
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, inBox);
+        QVERIFY(!f.view->columnDrag());
+        QCOMPARE(f.col("city")->groupIndex(), 0);
+        QCOMPARE(f.col("city")->sortOrder(), SortOrder::Ascending);
+        QCOMPARE(f.model()->rowCount(), 3);
+        QCOMPARE(f.model()->groupText(0), QStringLiteral("city : Казань"));
+        QVERIFY(h->isSectionHidden(f.field("city")));
+
+        // In front of the existing group column, then after it: the drop position is the level.
+        QTest::mousePress(hv, Qt::LeftButton, {}, f.headerPoint("active"));
+        const QPoint front = f.mapped(box, box->itemRect(0).topLeft() + QPoint(2, 4), hv);
+        QTest::mouseMove(hv, front);
+        QCOMPARE(f.view->columnDrag()->groupSlot(), 0);
+        QCOMPARE(f.view->columnDrag()->indicatorRect().left(), box->mapTo(f.view.get(), box->itemRect(0).topLeft()).x() - 5);
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, front);
+        QTest::mousePress(hv, Qt::LeftButton, {}, f.headerPoint("name"));
+        const QPoint end = f.mapped(box, box->itemRect(1).topRight() + QPoint(30, 4), hv);
+        QTest::mouseMove(hv, end);
+        QCOMPARE(f.view->columnDrag()->groupSlot(), 2);
+
+        // The picture while dragging, and of the grouped view after the drop.
+        f.view->expandAll();
+        QVERIFY(f.view->grab().save(QStringLiteral("/tmp/grid_drag_indicator.png")));
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, end);
+        QCOMPARE(f.view->groupedColumns(), (std::vector<GridColumn *>{f.col("active"), f.col("city"), f.col("name")}));
+        f.view->expandAll();
+        QCoreApplication::processEvents();
+        QVERIFY(f.view->grab().save(QStringLiteral("/tmp/grid_drag_grouped.png")));
+        QCOMPARE(f.model()->groupText(0), QStringLiteral("active : Нет"));
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void groupByBoxItemDragReordersAndUngroups()
+    {
+        Fixture f;
+        f.showGroupByBox();
+        f.view->groupBy(f.col("city"));
+        f.view->groupBy(f.col("active"));
+        QCoreApplication::processEvents();
+        GroupByBox *box = f.view->groupByBox();
+        GridHeader *h = f.view->header();
+
+        // Within the box: city goes behind active.
+        QTest::mousePress(box, Qt::LeftButton, {}, box->itemRect(0).center());
+        const QPoint behind = box->itemRect(1).topRight() + QPoint(30, 4);
+        QTest::mouseMove(box, behind);
+        QCOMPARE(f.view->columnDrag()->target(), ColumnDrag::Target::GroupByBox);
+        QCOMPARE(f.view->columnDrag()->groupSlot(), 1);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, behind);
+        QCOMPARE(f.view->groupedColumns(), (std::vector<GridColumn *>{f.col("active"), f.col("city")}));
+
+        // Onto the header in front of "name": ungrouped and shown there.
+        const QPoint onHeader = f.mapped(h->viewport(), f.headerPoint("name", 6), box);
+        QTest::mousePress(box, Qt::LeftButton, {}, box->itemRect(1).center());
+        QTest::mouseMove(box, onHeader);
+        QCOMPARE(f.view->columnDrag()->target(), ColumnDrag::Target::Header);
+        QCOMPARE(f.view->columnDrag()->headerSlot(), f.col("name"));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, onHeader);
+        QCOMPARE(f.col("city")->groupIndex(), -1);
+        QVERIFY(!h->isSectionHidden(f.field("city")));
+        QCOMPARE(f.col("city")->index() + 1, f.col("name")->index());
+        QCOMPARE(h->visualIndex(f.field("city")) + 1, h->visualIndex(f.field("name")));
+
+        // Off the box anywhere else: ungrouped.
+        const QPoint inRows = f.mapped(f.table()->viewport(), QPoint(200, 60), box);
+        QTest::mousePress(box, Qt::LeftButton, {}, box->itemRect(0).center());
+        QTest::mouseMove(box, inRows);
+        QCOMPARE(f.view->columnDrag()->target(), ColumnDrag::Target::Ungroup);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, inRows);
+        QVERIFY(f.view->groupedColumns().empty());
+        QCOMPARE(f.model()->rowCount(), 6);
+
+        // A click without a move still reverses the group order.
+        f.view->groupBy(f.col("city"));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->itemRect(0).center());
+        QCOMPARE(f.col("city")->sortOrder(), SortOrder::Descending);
+        QCOMPARE(f.model()->groupText(0), QStringLiteral("city : Тверь"));
+    }
+
+    void headerDragMovesSizesAndCancels()
+    {
+        Fixture f;
+        GridHeader *h = f.view->header();
+        QWidget *hv = h->viewport();
+
+        // Within the header the column moves to the arrows.
+        QTest::mousePress(hv, Qt::LeftButton, {}, f.headerPoint("note"));
+        QTest::mouseMove(hv, f.headerPoint("name", 5));
+        QCOMPARE(f.view->columnDrag()->target(), ColumnDrag::Target::Header);
+        QCOMPARE(f.view->columnDrag()->indicatorRect().left(),
+                 hv->mapTo(f.view.get(), QPoint(h->sectionViewportPosition(f.field("name")), 0)).x());
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, f.headerPoint("name", 5));
+        QCOMPARE(f.col("note")->index() + 1, f.col("name")->index());
+        QCOMPARE(h->visualIndex(f.field("note")) + 1, h->visualIndex(f.field("name")));
+        QCOMPARE(f.col("note")->sortOrder(), SortOrder::None); // a drag is no click
+
+        // Escape drops nothing.
+        const QList<int> before{h->visualIndex(f.field("city")), h->visualIndex(f.field("id"))};
+        QTest::mousePress(hv, Qt::LeftButton, {}, f.headerPoint("city"));
+        QTest::mouseMove(hv, f.headerPoint("id"));
+        QTest::keyClick(f.table(), Qt::Key_Escape);
+        QVERIFY(!f.view->columnDrag()->isVisible());
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, f.headerPoint("id"));
+        QCOMPARE((QList<int>{h->visualIndex(f.field("city")), h->visualIndex(f.field("id"))}), before);
+        QVERIFY(!f.view->columnDrag());
+
+        // Grouping switched off: the box takes no column.
+        f.showGroupByBox();
+        CustomizeOptions co = f.view->optionsCustomize();
+        co.columnGrouping = false;
+        f.view->setOptionsCustomize(co);
+        const QPoint inBox = f.mapped(f.view->groupByBox(), QPoint(60, 10), hv);
+        QTest::mousePress(hv, Qt::LeftButton, {}, f.headerPoint("city"));
+        QTest::mouseMove(hv, inBox);
+        QCOMPARE(f.view->columnDrag()->target(), ColumnDrag::Target::None);
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, inBox);
+        QVERIFY(f.view->groupedColumns().empty());
+
+        // The border between two sections still sizes the left one.
+        const int width = h->sectionSize(f.field("city"));
+        const QPoint edge(h->sectionViewportPosition(f.field("city")) + width - 1, h->height() / 2);
+        QTest::mousePress(hv, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(hv, edge + QPoint(30, 0));
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, edge + QPoint(30, 0));
+        QVERIFY(!f.view->columnDrag());
+        QCOMPARE(h->sectionSize(f.field("city")), width + 30);
+        QCOMPARE(f.col("city")->width(), width + 30);
     }
 
     void summaries_data()
