@@ -625,7 +625,11 @@ private slots:
                 what = QStringLiteral("insert, post");
                 if (count > 0)
                     f.people.moveTo(int(rng.bounded(quint32(count))));
+                const int shownBefore = count > 0 ? m->displayRow(f.people.recNo()) : -1;
                 f.people.insert();
+                // Until it is posted the new record stands where it was inserted.
+                if (shownBefore >= 0)
+                    QCOMPARE(m->displayRow(f.people.recNo()), shownBefore);
                 setRandomFields(3);
                 f.people.post();
             } else if (op == 0 || op == 6) {
