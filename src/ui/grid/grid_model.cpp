@@ -751,6 +751,8 @@ void GridModel::onRowsReset()
     m_expectNewItem = false;
     m_floatingDsRow = -1;
     m_floatingAnchor = -1;
+    if (m_spec.remake)
+        m_spec = m_spec.remake();
     rebuild();
 }
 

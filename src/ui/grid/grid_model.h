@@ -30,6 +30,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -57,6 +58,9 @@ public:
         std::vector<SortKey> groups; // grouping fields, outermost first
         std::vector<SortKey> sorts;  // ordering inside the groups
         std::shared_ptr<const FilterMatcher> filter;
+        // Makes the spec again whenever the dataset re-reads its rows: another query may number
+        // its fields otherwise, and a filter points into the columns it was compiled for.
+        std::function<RowSpec()> remake;
     };
 
     explicit GridModel(QObject *parent = nullptr);

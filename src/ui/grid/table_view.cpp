@@ -351,24 +351,37 @@ void TableView::endUpdate()
         applyPending();
 }
 
-void TableView::applyRowSpec()
+GridModel::RowSpec TableView::makeRowSpec() const
 {
+    // Fields are found by name: when the dataset has just re-read its rows the columns' field
+    // numbers are bound again only afterwards.
     GridModel::RowSpec spec;
+    spec.remake = [this] { return makeRowSpec(); };
+    if (!m_dataset || !m_dataset->isOpen())
+        return spec;
+    auto fieldOf = [this](const GridColumn *c) {
+        const data::db::Field *f = c && !c->m_fieldName.isEmpty() ? m_dataset->fieldByName(c->m_fieldName) : nullptr;
+        return f ? f->index() : -1;
+    };
     for (GridColumn *c : groupedColumns())
-        if (c->m_field >= 0)
-            spec.groups.push_back(SortKey{c->m_field, c->m_sortOrder == SortOrder::Descending});
+        if (const int field = fieldOf(c); field >= 0)
+            spec.groups.push_back(SortKey{field, c->m_sortOrder == SortOrder::Descending});
     for (GridColumn *c : sortedColumns())
-        if (c->m_field >= 0 && c->m_groupIndex < 0)
-            spec.sorts.push_back(SortKey{c->m_field, c->m_sortOrder == SortOrder::Descending});
-    if (m_filter.isEffective() && m_dataset && m_dataset->isOpen()) {
-        auto matcher = std::make_shared<FilterMatcher>(m_filter, *m_dataset, [this](const QString &name) {
-            GridColumn *c = columnByName(name);
-            return c ? c->m_field : -1;
+        if (const int field = fieldOf(c); field >= 0 && c->m_groupIndex < 0)
+            spec.sorts.push_back(SortKey{field, c->m_sortOrder == SortOrder::Descending});
+    if (m_filter.isEffective()) {
+        auto matcher = std::make_shared<FilterMatcher>(m_filter, *m_dataset, [&](const QString &name) {
+            return fieldOf(columnByName(name));
         });
         if (!matcher->isEmpty())
             spec.filter = matcher;
     }
-    m_model->setRowSpec(std::move(spec));
+    return spec;
+}
+
+void TableView::applyRowSpec()
+{
+    m_model->setRowSpec(makeRowSpec());
     m_header->viewport()->update();
     m_groupBox->updateGeometry(); // one step lower per level
     m_groupBox->update();

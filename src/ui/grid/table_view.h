@@ -14,6 +14,7 @@
 
 #include "ui/grid/grid_column.h"
 #include "ui/grid/grid_filter.h"
+#include "ui/grid/grid_model.h"
 #include "ui/grid/grid_style.h"
 #include "ui/grid/table_view_options.h"
 
@@ -183,6 +184,7 @@ private:
     void applyPending();
     void applyColumns();
     void applyRowSpec();
+    GridModel::RowSpec makeRowSpec() const;
     void applyOptions();
     void bindColumns();
     void updateParts();

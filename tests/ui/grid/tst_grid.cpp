@@ -1525,6 +1525,24 @@ private slots:
         QCOMPARE(v.model()->rowKind(1), GridModel::RowKind::Group);
     }
 
+    // Sorting and filtering are bound to fields by name: re-reading the dataset (opened after the
+    // filter was set, or another query numbering its fields otherwise) keeps them on the same
+    // fields, and the filter never reads columns that are gone.
+    void rowSpecFollowsReopenedDataset()
+    {
+        Fixture f;
+        f.view->sortBy(f.col("name"), SortOrder::Ascending);
+        GridFilter filter;
+        filter.addCondition(f.col("city")->name(), FilterOperator::Equal, QStringLiteral("Москва"));
+        f.people.close();
+        f.view->setFilter(filter);
+        f.people.open();
+        QCOMPARE(f.names(), (QStringList{QStringLiteral("абрамов"), QStringLiteral("Ёлкин"), QStringLiteral("Иванов")}));
+        f.people.setSql(QStringLiteral("select city, amount, name from people where id > 1"));
+        f.people.open();
+        QCOMPARE(f.names(), (QStringList{QStringLiteral("абрамов"), QStringLiteral("Ёлкин")}));
+    }
+
     void datasetReopenKeepsColumns()
     {
         Fixture f;
