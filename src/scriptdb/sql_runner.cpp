@@ -200,27 +200,6 @@ private:
     int m_next = 0;
 };
 
-// Where the statement's first word begins, after blanks and comments.
-qsizetype statementStart(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        if (text[i].isSpace()) {
-            ++i;
-        } else if (text.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end + 1;
-        } else if (text.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
-    return i;
-}
-
 std::shared_ptr<ResultSet> readRows(data::db::Statement &stmt)
 {
     sqlite3_stmt *s = stmt.get();
@@ -265,24 +244,7 @@ SqlOutcome runSql(data::db::Connection &connection, const QString &sql, const st
     ParameterBinder binder(parameters, source);
     sqlite3 *db = connection.handle();
     try {
-        QByteArray rest = sql.toUtf8();
-        while (!rest.isEmpty()) {
-            int tail = 0;
-            data::db::Statement probe(connection, rest, &tail);
-            if (probe.isNull()) {
-                if (tail <= 0 || tail >= rest.size())
-                    break;
-                rest = rest.mid(tail);
-                continue;
-            }
-            const QString text = QString::fromUtf8(rest.left(tail));
-            // Comments before the statement would hide its CREATE TABLE from the type mapping.
-            const qsizetype start = statementStart(text);
-            const QString mapped = text.left(start) + data::db::mapDdlTypes(text.mid(start));
-            std::optional<data::db::Statement> remapped;
-            if (mapped != text)
-                remapped.emplace(connection, mapped.toUtf8());
-            data::db::Statement &stmt = remapped ? *remapped : probe;
+        data::db::forEachStatement(connection, sql, [&](data::db::Statement &stmt) {
             binder.bind(stmt.get());
             if (sqlite3_column_count(stmt.get()) > 0) {
                 std::shared_ptr<ResultSet> rows = readRows(stmt);
@@ -297,8 +259,7 @@ SqlOutcome runSql(data::db::Connection &connection, const QString &sql, const st
                 const int changed = sqlite3_total_changes(db) != before ? sqlite3_changes(db) : 0;
                 outcome.recordsAffected = std::max(outcome.recordsAffected, 0) + changed;
             }
-            rest = rest.mid(tail);
-        }
+        });
     } catch (const core::Error &e) {
         raiseAdo(ado::CommandFailed, source, e.message());
     }

@@ -93,30 +93,22 @@ int Command::execute()
         if (!m_assigned[i])
             throw core::Error(QStringLiteral("No value given for the parameter \"%1\".").arg(m_names.at(int(i))));
 
-    QByteArray rest = mapDdlTypes(m_text).toUtf8();
     int changed = 0;
-    while (!rest.isEmpty()) {
-        int tail = 0;
-        Statement stmt(*m_connection, rest, &tail);
-        if (!stmt.isNull()) {
-            sqlite3_stmt *s = stmt.get();
-            const int count = sqlite3_bind_parameter_count(s);
-            for (int p = 1; p <= count; ++p) {
-                const char *raw = sqlite3_bind_parameter_name(s, p);
-                const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
-                const int index = parameterIndex(name);
-                if (index < 0)
-                    throw core::Error(QStringLiteral("No value given for the parameter \"%1\".").arg(name));
-                bindValue(s, p, m_values[std::size_t(index)]);
-            }
-            while (stmt.step()) {
-            }
-            changed = m_connection->changes();
+    forEachStatement(*m_connection, m_text, [&](Statement &stmt) {
+        sqlite3_stmt *s = stmt.get();
+        const int count = sqlite3_bind_parameter_count(s);
+        for (int p = 1; p <= count; ++p) {
+            const char *raw = sqlite3_bind_parameter_name(s, p);
+            const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
+            const int index = parameterIndex(name);
+            if (index < 0)
+                throw core::Error(QStringLiteral("No value given for the parameter \"%1\".").arg(name));
+            bindValue(s, p, m_values[std::size_t(index)]);
         }
-        if (tail <= 0 || tail >= rest.size())
-            break;
-        rest = rest.mid(tail);
-    }
+        while (stmt.step()) {
+        }
+        changed = m_connection->changes();
+    });
     return changed;
 }
 

@@ -83,30 +83,12 @@ void Connection::raise(const QString &context) const
 int Connection::execute(const QString &sql)
 {
     ensureOpen();
-    QByteArray rest = sql.toUtf8();
     int changed = 0;
-    while (!rest.isEmpty()) {
-        int tail = 0;
-        Statement probe(*this, rest, &tail);
-        if (probe.isNull()) {
-            if (tail <= 0 || tail >= rest.size())
-                break;
-            rest = rest.mid(tail);
-            continue;
-        }
-        const QString text = QString::fromUtf8(rest.left(tail));
-        const QString mapped = mapDdlTypes(text);
-        if (mapped != text) {
-            Statement stmt(*this, mapped.toUtf8());
-            while (stmt.step()) {
-            }
-        } else {
-            while (probe.step()) {
-            }
+    forEachStatement(*this, sql, [&](Statement &stmt) {
+        while (stmt.step()) {
         }
         changed = sqlite3_changes(m_db);
-        rest = rest.mid(tail);
-    }
+    });
     return changed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/db/column_store.h"
 #include "data/db/connection.h"
+#include "data/db/sql_dialect.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -105,5 +106,27 @@ bool Statement::step()
 }
 
 void Statement::reset() { sqlite3_reset(m_stmt); }
+
+void forEachStatement(const Connection &connection, const QString &sql, const std::function<void(Statement &)> &run)
+{
+    QByteArray rest = sql.toUtf8();
+    while (!rest.isEmpty()) {
+        int tail = 0;
+        Statement probe(connection, rest, &tail);
+        if (!probe.isNull()) {
+            const QString text = QString::fromUtf8(rest.left(tail));
+            const QString mapped = mapDdlTypes(text);
+            if (mapped != text) {
+                Statement stmt(connection, mapped.toUtf8());
+                run(stmt);
+            } else {
+                run(probe);
+            }
+        }
+        if (tail <= 0 || tail >= rest.size())
+            break;
+        rest = rest.mid(tail);
+    }
+}
 
 } // namespace data::db

@@ -2,7 +2,9 @@
 // A prepared SQLite statement, finalized on destruction (move-only). Internal to the data layer.
 
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
+#include <functional>
 
 struct sqlite3_stmt;
 
@@ -34,6 +36,10 @@ private:
     const Connection *m_connection;
     sqlite3_stmt *m_stmt = nullptr;
 };
+
+// Prepares each statement of sql in turn, with the type names of its DDL mapped (sql_dialect.h),
+// and hands it to run. Blank statements and comments are skipped; errors are thrown.
+void forEachStatement(const Connection &connection, const QString &sql, const std::function<void(Statement &)> &run);
 
 // Binds a QVariant: dates as ISO text, booleans as 0/1.
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);

@@ -40,12 +40,6 @@ namespace ui {
 namespace {
 const QString kErrorCaption = QStringLiteral("Ошибка");
 
-QFrame *makeFrame(const QString &name, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    return frame;
-}
 } // namespace
 
 TFmain *TFmain::CreateForm(ComponentOwner &application)
