@@ -58,7 +58,7 @@ public:
         std::vector<SortKey> groups; // grouping fields, outermost first
         std::vector<SortKey> sorts;  // ordering inside the groups
         std::shared_ptr<const FilterMatcher> filter;
-        // Makes the spec again whenever the dataset re-reads its rows: another query may number
+        // Makes the row settings again whenever the dataset re-reads its rows: another query may number
         // its fields otherwise, and a filter points into the columns it was compiled for.
         std::function<RowSpec()> remake;
     };
