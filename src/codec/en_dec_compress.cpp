@@ -47,7 +47,25 @@ QString TemplateKeyText()
     return QStringLiteral("TundraFoxel");
 }
 
-void DecodeFile(const QString &sourcePath, const QString &targetPath, const QString &keyText)
+namespace {
+enum class Direction { Decode, Encode };
+
+// The zlib stage over a Blowfish stage keyed with keyText, run over the whole source.
+void runStream(QIODevice &source, QIODevice &target, const QString &keyText, Direction direction)
+{
+    TCipher_Blowfish cipher;
+    cipher.initKey(keyBytes(keyText));
+    TCompress_ZLIB zlib(&cipher);
+    seekToStart(source);
+    const qint64 count = source.isSequential() ? -1 : source.size();
+    if (direction == Direction::Decode)
+        zlib.decode(source, target, count);
+    else
+        zlib.encode(source, target, count);
+}
+
+// A missing source fails before anything is created; the target is created (or cut) first.
+void runFile(const QString &sourcePath, const QString &targetPath, const QString &keyText, Direction direction)
 {
     if (!QFileInfo::exists(sourcePath))
         throw core::Error(QStringLiteral("File \"%1\" not found").arg(sourcePath));
@@ -55,38 +73,29 @@ void DecodeFile(const QString &sourcePath, const QString &targetPath, const QStr
     openSource(source);
     QFile target(targetPath);
     createTarget(target);
-    DecodeStream(source, target, keyText);
+    runStream(source, target, keyText, direction);
     finishTarget(target);
+}
+} // namespace
+
+void DecodeFile(const QString &sourcePath, const QString &targetPath, const QString &keyText)
+{
+    runFile(sourcePath, targetPath, keyText, Direction::Decode);
 }
 
 void DecodeStream(QIODevice &source, QIODevice &target, const QString &keyText)
 {
-    TCipher_Blowfish cipher;
-    cipher.initKey(keyBytes(keyText));
-    TCompress_ZLIB zlib(&cipher);
-    seekToStart(source);
-    zlib.decode(source, target, source.isSequential() ? -1 : source.size());
+    runStream(source, target, keyText, Direction::Decode);
 }
 
 void EncodeFile(const QString &sourcePath, const QString &targetPath, const QString &keyText)
 {
-    if (!QFileInfo::exists(sourcePath))
-        throw core::Error(QStringLiteral("File \"%1\" not found").arg(sourcePath));
-    QFile source(sourcePath);
-    openSource(source);
-    QFile target(targetPath);
-    createTarget(target);
-    EncodeStream(source, target, keyText);
-    finishTarget(target);
+    runFile(sourcePath, targetPath, keyText, Direction::Encode);
 }
 
 void EncodeStream(QIODevice &source, QIODevice &target, const QString &keyText)
 {
-    TCipher_Blowfish cipher;
-    cipher.initKey(keyBytes(keyText));
-    TCompress_ZLIB zlib(&cipher);
-    seekToStart(source);
-    zlib.encode(source, target, source.isSequential() ? -1 : source.size());
+    runStream(source, target, keyText, Direction::Encode);
 }
 
 } // namespace codec
