@@ -120,7 +120,7 @@ void ObjectWorkspace::OpenObject(const QString &name)
     if (build)
         level->gridView()->applyBestFit();
     ObjectsGridActiveTabChanged(*m_w.grid, level);
-    emit objectOpened(level, build);
+    emit objectOpened(name, build);
 }
 
 grid::GridLevel *ObjectWorkspace::buildLevel(const QString &name, data::TBizObject &object)

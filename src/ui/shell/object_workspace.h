@@ -74,7 +74,6 @@ public:
     bool ConfirmCancelEdit();
     // Shows the active level's caption and makes only its object's commands visible.
     void ShowCurrentLevel();
-    void ObjectsGridActiveTabChanged(grid::GridControl &sender, grid::GridLevel *level);
 
     // The active level, its table view and its object's dataset; null when no object is open.
     grid::GridLevel *activeLevel() const;
@@ -87,10 +86,11 @@ public:
     QList<QAction *> commandButtons() const { return m_commandButtons; }
 
 signals:
-    // An object's level is active after OpenObject; built is true the first time.
-    void objectOpened(ui::grid::GridLevel *level, bool built);
+    // The object's level is the active one after OpenObject; built is true the first time.
+    void objectOpened(const QString &name, bool built);
 
 private:
+    void ObjectsGridActiveTabChanged(grid::GridControl &sender, grid::GridLevel *level);
     grid::GridLevel *findLevel(const QString &name) const;
     grid::GridLevel *buildLevel(const QString &name, data::TBizObject &object);
     void addCommandButtons(data::TBizObject &object);

@@ -16,6 +16,7 @@
 #include "ui/grid/grid_control.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/nav_bar.h"
+#include "ui/shell/object_workspace.h"
 #include "ui/shell/qt_dialog_service.h"
 #include "ui/shell/splitter.h"
 #include "ui/shell/status_bar.h"
@@ -364,6 +365,21 @@ private slots:
             QCOMPARE(run.components.count(), 0);
         }
         QCOMPARE(order, QStringList({QStringLiteral("DM, window alive"), QStringLiteral("Fmain")}));
+    }
+
+    void windowDeletedFirstTakesItsDataModule()
+    {
+        // The data module calls back into its window as it goes, so it cannot outlive it.
+        StartedProgram run;
+        QPointer<data::TDM> dm = run.Fmain->dataModule();
+        QObject::connect(dm, &QObject::destroyed, [&run] {
+            QVERIFY(run.Fmain->workspace().activeLevel() == nullptr); // the objects closed first
+        });
+        QVERIFY(run.Fmain->workspace().activeLevel());
+        delete run.Fmain;
+        QVERIFY(!dm);
+        run.components.freeAll(); // nothing left to free twice
+        QCOMPARE(run.components.count(), 0);
     }
 
     void failingStepStillOpensWindow()

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -316,6 +317,7 @@ private slots:
     void reopeningBuildsNothingAndRereadsRows()
     {
         Program p;
+        QSignalSpy opened(&p.w->workspace(), &ObjectWorkspace::objectOpened);
         p.clickNav("NBILocalp");
         grid::TableView *employees = p.view();
         const int buttons = p.part<QMenu>("dxBarUserFunctions")->actions().size();
@@ -329,6 +331,42 @@ private slots:
         QCOMPARE(p.part<QMenu>("dxBarUserFunctions")->actions().size(), buttons);
         QCOMPARE(p.object("bo_01")->Query.recordCount(), 3);
         QCOMPARE(p.model()->rowCount(), 3);
+        // Built once, then only re-activated: what follows the views hears which it was.
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[0], (QVariantList{QStringLiteral("bo_01"), true}));
+        QCOMPARE(opened[1], (QVariantList{QStringLiteral("bo_04"), false}));
+        QCOMPARE(opened[2], (QVariantList{QStringLiteral("bo_01"), false}));
+    }
+
+    void objectWithBrokenLookupLeavesNoLevel()
+    {
+        // A lookup into an object that does not exist fails the view's build.
+        Program p(true, QStringLiteral(
+            "alter table employees add column boss_id integer;"
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, linkobject, linkfield) "
+            "values (1, 'boss_id', 1, 5, 'Начальник', 'bo_missing', 'full_name');"));
+        auto *grid = p.part<grid::GridControl>("ObjectsGrid");
+        const int levels = grid->levelCount();
+        // The second try fails as the first did: no half-built level was kept to be re-activated.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            p.clickNav("NBILocalp");
+            QCOMPARE(grid->levelCount(), levels);
+            QCOMPARE(p.activeName(), QStringLiteral("bo_04"));
+            QCOMPARE(p.w->lastErrorText(), QStringLiteral("Последняя ошибка: \rОбъект с именем \"BO_MISSING\" не найден!"));
+        }
+        p.clickNav("NBIExtp"); // the other objects still open
+        QCOMPARE(p.activeName(), QStringLiteral("bo_02"));
+    }
+
+    void closingStoresTheHistoryOfFreeTextColumns()
+    {
+        Program p;
+        p.typeInto(1, "comment", QStringLiteral("Срочно"));
+        QTest::keyClick(p.view()->table(), Qt::Key_Down);
+        p.components.freeAll();
+        QCOMPARE(scalar(p.db, QStringLiteral("select count(*) from orvel_objects_fields where obj_id=4 and "
+                                             "fld_name='comment' and hist_list like '%Срочно' || char(13) || char(10) || '%'")),
+                 1);
     }
 
     void analyticsIsReadOnly()
