@@ -1,5 +1,5 @@
 // The command set of the main window: the actions of AL1, the navigation bar, both toolbars,
-// help, the unsaved-edit guard and the idle-time enabling of toolbar items.
+// help, refresh and the idle-time enabling of toolbar items.
 
 #include "core/errors.h"
 #include "core/platform.h"

@@ -198,7 +198,9 @@ void TFmain::FormCreate()
     QGuiApplication::setApplicationDisplayName(core::kApplicationTitle);
     setWindowTitle(core::kApplicationTitle);
 
-    DM = m_application.adopt(std::make_unique<data::TDM>(static_cast<data::DataModuleHost &>(*this)));
+    Q_ASSERT(!DM); // FormCreate runs once
+    data::DataModuleHost &host = *this;
+    DM = m_application.adopt(std::make_unique<data::TDM>(host));
     m_workspace->setDataModule(DM);
 
     SetupPanels();
@@ -215,7 +217,7 @@ void TFmain::FormCreate()
 
 void TFmain::FormDestroy()
 {
-    // Nothing of the window is stored: the data module has closed the objects by now.
+    // The window stores nothing of its own when it goes.
 }
 
 void TFmain::CloseObjects(const QString &name) { m_workspace->CloseObjects(name); }
@@ -244,7 +246,6 @@ void TFmain::resetProgress()
 void TFmain::LockTypeRows(bool) {}
 void TFmain::setCardGridMode(bool) {}
 void TFmain::applyDataTypeRows() {}
-
 
 void TFmain::SetupPanels(QWidget *container)
 {
