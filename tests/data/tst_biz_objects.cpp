@@ -379,12 +379,12 @@ private slots:
             "values (4, 'hook_user', 2, 2, 'User hook', 'select 1', 0);"));
         auto &dm = fx.dm;
         auto &defs = dm.ADOTFieldDefs;
-        // The last lock the parameter editor's card was told.
-        auto lastLock = [&fx] {
+        // The last thing of a kind ("lock:", "gridMode:") the parameter editor's card was told.
+        auto last = [&fx](const char *kind) {
             for (qsizetype i = fx.host.calls.size() - 1; i >= 0; --i)
-                if (fx.host.calls[i].startsWith(QStringLiteral("lock:")))
-                    return fx.host.calls[i] == QStringLiteral("lock:1");
-            return true;
+                if (fx.host.calls[i].startsWith(QLatin1String(kind)))
+                    return fx.host.calls[i];
+            return QString();
         };
         dm.ADOQobjects.open();
         QVERIFY(dm.ADOQobjects.locate(QStringLiteral("obj_name"), QStringLiteral("bo_04")));
@@ -398,13 +398,15 @@ private slots:
         QCOMPARE(defs.fieldByName(QStringLiteral("displaywidth"))->value().toInt(), 30);
         QCOMPARE(defs.fieldByName(QStringLiteral("obj_id"))->value().toInt(), 4);
         QVERIFY(dm.newFieldDefPending());
-        QCOMPARE(lastLock(), false);
+        QCOMPARE(last("lock:"), QStringLiteral("lock:0"));
+        QCOMPARE(last("gridMode:"), QStringLiteral("gridMode:0"));
         defs.fieldByName(QStringLiteral("displaylabel"))->setAsString(QStringLiteral("Новое"));
         defs.fieldByName(QStringLiteral("requied"))->setValue(1);
         defs.fieldByName(QStringLiteral("default_value"))->setAsString(QStringLiteral("X"));
         defs.post();
         QVERIFY(!dm.newFieldDefPending());
-        QCOMPARE(lastLock(), true);
+        QCOMPARE(last("lock:"), QStringLiteral("lock:1"));
+        QCOMPARE(last("gridMode:"), QStringLiteral("gridMode:1"));
         QCOMPARE(defs.recordCount(), before + 1);
         QCOMPARE(scalar(dm, QStringLiteral("select count(*) from contributions where fld_%1='X'").arg(maxId + 1)), 3);
 
@@ -449,7 +451,7 @@ private slots:
         defs.cancel();
         QCOMPARE(defs.recordCount(), rows);
         QCOMPARE(scalar(dm, QStringLiteral("select count(*) from pragma_table_info('contributions')")), columns);
-        QCOMPARE(lastLock(), true);
+        QCOMPARE(last("lock:"), QStringLiteral("lock:1"));
 
         // Deleting: a user column asks and drops; a hook asks and silently fails to drop.
         fx.box.dialogs().setDefaultAnswer(true);
