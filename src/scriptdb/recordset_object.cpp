@@ -144,7 +144,7 @@ void RecordsetObject::open(std::span<Value> args)
     if (sql.trimmed().isEmpty())
         raiseAdo(ado::CommandTextNotSet, source());
     m_connection = script::ObjectRef(connection);
-    const SqlOutcome outcome = runSql(connection->connection(), sql, parameters, source());
+    const SqlOutcome outcome = connection->run(sql, parameters, source());
     m_source = sql;
     // A statement without rows leaves the recordset closed, as in ADO.
     if (outcome.rows)
