@@ -88,11 +88,13 @@ double rawReadOnce(sqlite3 *db, std::size_t &valueBytes)
 }
 
 // The best of five raw reads on a connection of its own, after one that warms the page cache.
-// It runs before the program's connection opens: that one holds the file exclusively.
+// It runs before the program's connection opens (that one holds the file exclusively), in the
+// same locking and journal modes.
 double rawRead(const QString &path, std::size_t &valueBytes)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     rawReadOnce(db, valueBytes);
     double best = 1e300;
     for (int i = 0; i < 5; ++i)
