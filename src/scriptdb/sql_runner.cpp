@@ -21,7 +21,6 @@ namespace scriptdb {
 using script::Value;
 using data::db::Cell;
 using data::db::CellType;
-using data::db::Cursor;
 using data::db::FieldKind;
 
 namespace {
@@ -62,7 +61,7 @@ int adoType(FieldKind kind)
     case FieldKind::DateTime: return 7;
     case FieldKind::Boolean: return 11;
     }
-    return 202;
+    return 202; // defensive: the switch covers every kind
 }
 
 int definedSize(int type, int textSize)
@@ -118,10 +117,10 @@ Value cellValue(const Cell &cell, const ColumnReader &r)
         return Value::string(QString::fromUtf8(cell.data, qsizetype(cell.size)));
     }
     }
-    return Value::null();
+    return Value::null(); // defensive: the switch covers every storage class
 }
 
-void bindScriptValue(Cursor &s, int index, const Value &given)
+void bindScriptValue(data::db::Cursor &s, int index, const Value &given)
 {
     const Value v = script::plainValue(given);
     switch (v.kind()) {
@@ -156,7 +155,7 @@ public:
     {
     }
 
-    void bind(Cursor &s)
+    void bind(data::db::Cursor &s)
     {
         const int count = s.parameterCount();
         for (int i = 0; i < count; ++i) {
@@ -193,7 +192,7 @@ private:
     int m_next = 0;
 };
 
-std::shared_ptr<ResultSet> readRows(const data::db::Driver &driver, Cursor &cursor)
+std::shared_ptr<ResultSet> readRows(const data::db::Driver &driver, data::db::Cursor &cursor)
 {
     auto rs = std::make_shared<ResultSet>();
     const int count = cursor.columnCount();
@@ -271,7 +270,7 @@ SqlOutcome runSql(data::db::Connection &connection, const QString &sql, const st
     ParameterBinder binder(parameters, source);
     const InterruptScope interrupt(connection, shouldStop);
     try {
-        const std::unique_ptr<Cursor> cursor = connection.prepare(statements.front());
+        const std::unique_ptr<data::db::Cursor> cursor = connection.prepare(statements.front());
         if (!cursor)
             return outcome;
         binder.bind(*cursor);

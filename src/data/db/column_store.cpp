@@ -148,7 +148,7 @@ QVariant ColumnStore::value(int row) const
         return QVariant(QString::fromUtf8(t.data(), qsizetype(t.size())));
     }
     }
-    return QVariant();
+    return QVariant(); // defensive: the switch covers every slot
 }
 
 void ColumnStore::compactIfWasteful()

@@ -17,7 +17,7 @@ QVariant Cell::toVariant() const
     case CellType::Text: return QVariant(QString::fromUtf8(data, qsizetype(size)));
     case CellType::Blob: return QVariant(QByteArray(data, qsizetype(size)));
     }
-    return QVariant();
+    return QVariant(); // defensive: the switch covers every storage class
 }
 
 void Cursor::bind(int index, const QVariant &value)

@@ -409,6 +409,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
 
 QVariant Dataset::value(int row, int fieldIndex) const
 {
+    // Views ask for rows and fields that may be gone a moment later: out of range reads as null.
     if (row < 0 || row >= m_rowCount || fieldIndex < 0 || fieldIndex >= int(m_columns.size()))
         return QVariant();
     if (row == m_current && isEditing())
