@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <sqlite3.h>
@@ -493,6 +494,35 @@ private slots:
         ds.refresh();
         for (int f = 0; f < ds.fieldCount(); ++f)
             QCOMPARE(ds.value(0, f), posted.at(f));
+    }
+
+    // Random texts of the characters that matter to the scanners: they end, agree with each other
+    // and cut the text only at its own places.
+    void sqlScannersOnRandomText()
+    {
+        const QString alphabet = QStringLiteral("'\"`[]-/*;:?@$ \nab1");
+        QRandomGenerator random(20261212);
+        Connection c;
+        for (int round = 0; round < 3000; ++round) {
+            QString sql;
+            const int length = int(random.bounded(40));
+            for (int i = 0; i < length; ++i)
+                sql += alphabet.at(int(random.bounded(alphabet.size())));
+            const QStringList statements = c.splitStatements(sql);
+            QVERIFY2(statements.isEmpty() == isBlankSql(sql), qPrintable(sql));
+            qsizetype from = 0;
+            for (const QString &statement : statements) {
+                const qsizetype at = sql.indexOf(statement, from);
+                QVERIFY2(at >= from, qPrintable(sql));
+                from = at + statement.size();
+            }
+            qsizetype last = -1;
+            for (const SqlMarker &m : findMarkers(sql)) {
+                QVERIFY2(m.position > last && sql.at(m.position) == m.prefix, qPrintable(sql));
+                last = m.position;
+            }
+            c.driver().safetyViolation(sql);
+        }
     }
 
     void openFailuresLeaveFileUnchanged()
