@@ -217,15 +217,13 @@ void ColumnStore::set(int row, const QVariant &value)
     }
 }
 
-void ColumnStore::append(const Cell &cell)
+void ColumnStore::appendOther(const Cell &cell)
 {
+    // Only a text in a Text slot can throw (too long), and that one is appended inline before
+    // the row exists; here the row is added first and filled.
+    Q_ASSERT(!(cell.type == CellType::Text && m_slot == Slot::Text));
     m_data.push_back(0);
-    try {
-        put(int(m_data.size() - 1), cell);
-    } catch (...) {
-        m_data.pop_back(); // a text too long: the column keeps its length
-        throw;
-    }
+    put(int(m_data.size() - 1), cell);
 }
 
 void ColumnStore::assign(int row, const Cell &cell)

@@ -70,7 +70,18 @@ public:
     // kind (an ISO text in a Date column is parsed), otherwise kept as it came on the side, so
     // that a value read shows the same after either. Throws core::Error for a text too long to
     // be referenced (16 MiB).
-    void append(const Cell &cell);
+    void append(const Cell &cell)
+    {
+        // The common cases inline: a value whose storage class is the column's own.
+        if (cell.type == CellType::Integer && m_slot == Slot::Int)
+            m_data.push_back(std::uint64_t(cell.integer));
+        else if (cell.type == CellType::Real && m_slot == Slot::Real)
+            m_data.push_back(std::bit_cast<std::uint64_t>(cell.real));
+        else if (cell.type == CellType::Text && m_slot == Slot::Text)
+            m_data.push_back(storeText(cell.data, cell.size));
+        else
+            appendOther(cell);
+    }
     void assign(int row, const Cell &cell);
 
     void insertRow(int row); // a null row
@@ -82,6 +93,7 @@ public:
 
 private:
     bool holdsPlain(int row) const { return row >= 0 && row < size() && !isNull(row) && !hasOddValue(row); }
+    void appendOther(const Cell &cell);
     void put(int row, const Cell &cell);
     void compactIfWasteful();
     void setNull(int row, bool null);

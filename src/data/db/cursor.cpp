@@ -8,6 +8,12 @@ namespace data::db {
 
 Cursor::~Cursor() = default;
 
+void Cursor::cells(int first, int count, Cell *out) const
+{
+    for (int c = 0; c < count; ++c)
+        out[c] = cell(first + c);
+}
+
 QVariant Cell::toVariant() const
 {
     switch (type) {

@@ -74,6 +74,9 @@ public:
     virtual QString declaredType(int column) const = 0;
     virtual ColumnOrigin columnOrigin(int column) const = 0;
     virtual Cell cell(int column) const = 0;
+    // Cells first..first+count-1 of the current row into out, as cell() gives them: the one call
+    // per row for readers of many rows.
+    virtual void cells(int first, int count, Cell *out) const;
 
 protected:
     Cursor() = default;

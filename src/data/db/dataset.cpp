@@ -166,11 +166,11 @@ void Dataset::loadRows()
             setParameter(name, mf && m_master->recNo() >= 0 ? mf->value() : QVariant());
         }
     }
-    m_table = normalisedSql();
+    QString table = normalisedSql();
     QString sql = m_sql;
     bool withRowId = false;
     const QString rowId = m_connection->driver().rowIdColumn();
-    if (!m_table.isEmpty() && !rowId.isEmpty()) {
+    if (!table.isEmpty() && !rowId.isEmpty()) {
         static const QRegularExpression head(QStringLiteral(R"(^\s*select\s+\*)"),
                                              QRegularExpression::CaseInsensitiveOption);
         QString probe = m_sql;
@@ -180,10 +180,10 @@ void Dataset::loadRows()
             sql = probe;
             withRowId = true;
         } catch (const core::Error &) {
-            m_table.clear(); // no rowid (a view or a table without rowid): read-only
+            table.clear(); // no rowid (a view or a table without rowid): read-only
         }
     } else {
-        m_table.clear();
+        table.clear();
     }
 
     const std::unique_ptr<Cursor> cursor = prepare(sql);
@@ -232,9 +232,9 @@ void Dataset::loadRows()
                 continue;
             }
         }
-        if (withRowId)
-            rowIds.push_back(cursor->cell(0).integer);
         reader.appendRow(columns);
+        if (withRowId)
+            rowIds.push_back(reader.leadingCell(0).integer);
         ++rows;
         haveRow = cursor->step();
     }
@@ -242,6 +242,7 @@ void Dataset::loadRows()
         col.squeeze();
     rowIds.shrink_to_fit();
     buildFields(described);
+    m_table = table;
     m_columns.swap(columns);
     m_rowIds.swap(rowIds);
     m_rowCount = rows;

@@ -43,8 +43,11 @@ std::vector<ResultColumn> ResultReader::columns(bool onRow) const
 void ResultReader::appendRow(std::vector<ColumnStore> &stores) const
 {
     Q_ASSERT(int(stores.size()) == m_count);
+    m_row.resize(std::size_t(m_first + m_count));
+    m_cursor.cells(0, m_first + m_count, m_row.data());
+    const Cell *cells = m_row.data() + m_first;
     for (int c = 0; c < m_count; ++c)
-        stores[std::size_t(c)].append(m_cursor.cell(c + m_first));
+        stores[std::size_t(c)].append(cells[c]);
 }
 
 void ResultReader::assignRow(std::vector<ColumnStore> &stores, const std::vector<int> &storeOfColumn, int row) const

@@ -32,8 +32,14 @@ public:
     // Call after the first step(), telling whether it gave a row: a column without a declared
     // type (an expression) takes the kind of its value in that row (WideText when there is none).
     std::vector<ResultColumn> columns(bool onRow) const;
-    // Appends the current row to stores (one per column read, in order).
+    // Appends the current row to stores (one per column read, in order). The cells before
+    // firstColumn are read with it and stay readable through leadingCell until the next call.
     void appendRow(std::vector<ColumnStore> &stores) const;
+    const Cell &leadingCell(int column) const
+    {
+        Q_ASSERT(column >= 0 && column < m_first);
+        return m_row[std::size_t(column)];
+    }
     // Puts the current row's cell of each column over row of the store the column's
     // storeOfColumn entry names (-1: the column is not kept).
     void assignRow(std::vector<ColumnStore> &stores, const std::vector<int> &storeOfColumn, int row) const;
@@ -43,6 +49,7 @@ private:
     const Cursor &m_cursor;
     int m_first;
     int m_count;
+    mutable std::vector<Cell> m_row; // the cells of the row appendRow reads
 };
 
 } // namespace data::db

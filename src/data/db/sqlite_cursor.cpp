@@ -104,32 +104,46 @@ ColumnOrigin SqliteCursor::columnOrigin(int column) const
     return origin;
 }
 
-Cell SqliteCursor::cell(int column) const
+namespace {
+inline void readCell(sqlite3_stmt *stmt, int column, Cell &c)
 {
-    Cell c;
-    switch (sqlite3_column_type(m_stmt, column)) {
+    switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
+        c.type = CellType::Null;
         break;
     case SQLITE_INTEGER:
         c.type = CellType::Integer;
-        c.integer = sqlite3_column_int64(m_stmt, column);
+        c.integer = sqlite3_column_int64(stmt, column);
         break;
     case SQLITE_FLOAT:
         c.type = CellType::Real;
-        c.real = sqlite3_column_double(m_stmt, column);
+        c.real = sqlite3_column_double(stmt, column);
         break;
     case SQLITE_TEXT:
         c.type = CellType::Text;
-        c.data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        c.size = std::size_t(sqlite3_column_bytes(m_stmt, column));
+        c.data = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        c.size = std::size_t(sqlite3_column_bytes(stmt, column));
         break;
     default:
         c.type = CellType::Blob;
-        c.data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
-        c.size = std::size_t(sqlite3_column_bytes(m_stmt, column));
+        c.data = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+        c.size = std::size_t(sqlite3_column_bytes(stmt, column));
         break;
     }
+}
+} // namespace
+
+Cell SqliteCursor::cell(int column) const
+{
+    Cell c;
+    readCell(m_stmt, column, c);
     return c;
+}
+
+void SqliteCursor::cells(int first, int count, Cell *out) const
+{
+    for (int c = 0; c < count; ++c)
+        readCell(m_stmt, first + c, out[c]);
 }
 
 } // namespace data::db

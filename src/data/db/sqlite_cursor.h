@@ -33,6 +33,7 @@ public:
     QString declaredType(int column) const override;
     ColumnOrigin columnOrigin(int column) const override;
     Cell cell(int column) const override;
+    void cells(int first, int count, Cell *out) const override;
 
 private:
     void check(int rc) const;
