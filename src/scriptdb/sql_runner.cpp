@@ -230,7 +230,8 @@ std::shared_ptr<ResultSet> readRows(const data::db::Driver &driver, data::db::Cu
     return rs;
 }
 
-// Installs a check on the connection for as long as one statement runs.
+// Installs a check on the connection for as long as one statement runs. The connection holds
+// one check; the program's own statements run without one, so leaving none behind is right.
 class InterruptScope {
 public:
     InterruptScope(data::db::Connection &connection, const std::function<bool()> &check)
