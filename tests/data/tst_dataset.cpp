@@ -496,6 +496,31 @@ private slots:
             QCOMPARE(ds.value(0, f), posted.at(f));
     }
 
+    // Only a key of one INTEGER column is numbered by the engine; the columns of a key of
+    // several are the user's to fill.
+    void keyOfSeveralColumnsIsEditable()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, "create table link(a integer, b integer, note varchar(10), primary key(a, b));"
+                           "create table one(id integer primary key, note varchar(10));"));
+        Dataset link(&c);
+        link.setSql(QStringLiteral("select * from link"));
+        link.open();
+        QCOMPARE(link.fieldRef(QStringLiteral("a")).kind(), FieldKind::Integer);
+        QVERIFY(!link.fieldRef(QStringLiteral("b")).isReadOnly());
+        link.append();
+        link.fieldRef(QStringLiteral("a")).setValue(3);
+        link.fieldRef(QStringLiteral("b")).setValue(4);
+        link.post();
+        QCOMPARE(scalar(c, QStringLiteral("select a * 10 + b from link")), 34);
+        Dataset one(&c);
+        one.setSql(QStringLiteral("select * from one"));
+        one.open();
+        QCOMPARE(one.fieldRef(QStringLiteral("id")).kind(), FieldKind::AutoInc);
+        QVERIFY(one.fieldRef(QStringLiteral("id")).isReadOnly());
+    }
+
     // Random texts of the characters that matter to the scanners: they end, agree with each other
     // and cut the text only at its own places.
     void sqlScannersOnRandomText()

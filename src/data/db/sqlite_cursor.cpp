@@ -100,8 +100,26 @@ ColumnOrigin SqliteCursor::columnOrigin(int column) const
     origin.known = true;
     origin.notNull = notNull != 0;
     // An INTEGER PRIMARY KEY is the rowid itself: the engine numbers it when it is left null.
-    origin.generatedKey = primaryKey && type && qstricmp(type, "integer") == 0;
+    // A column of a key of several columns is not.
+    origin.generatedKey = primaryKey && type && qstricmp(type, "integer") == 0
+                          && keyColumnCount(sqlite3_column_database_name(m_stmt, column), table) == 1;
     return origin;
+}
+
+int SqliteCursor::keyColumnCount(const char *schema, const char *table) const
+{
+    sqlite3_stmt *count = nullptr;
+    if (sqlite3_prepare_v2(sqlite3_db_handle(m_stmt), "SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0",
+                           -1, &count, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(count);
+        return 1; // defensive: the engine always knows this pragma; keep the column's own word
+    }
+    sqlite3_bind_text(count, 1, table, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(count, 2, schema ? schema : "main", -1, SQLITE_TRANSIENT);
+    const int n = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : 1;
+    sqlite3_finalize(count);
+    return n;
 }
 
 namespace {

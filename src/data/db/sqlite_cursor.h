@@ -37,6 +37,8 @@ public:
 
 private:
     void check(int rc) const;
+    // Columns of the primary key of schema.table.
+    int keyColumnCount(const char *schema, const char *table) const;
 
     SqliteDriver &m_driver;
     sqlite3_stmt *m_stmt;
