@@ -28,7 +28,7 @@ public:
     // Opens an existing database file for this process alone. Throws core::Error when the file
     // is missing, is not a database, or is held by another process; the file is not changed then.
     void open(const QString &path);
-    // Tells the close listeners first; never throws.
+    // Tells the close listeners first (what they throw goes to the caller).
     void close();
     bool isOpen() const { return m_driver->isOpen(); }
     QString path() const { return m_path; }
