@@ -101,7 +101,16 @@ void TGridViewStore::Load()
     if (!file.open(QIODevice::ReadOnly))
         throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
     m_storeList->Clear();
-    m_storeList->LoadFromStream(file);
+    try {
+        m_storeList->LoadFromStream(file);
+    } catch (const core::Error &) {
+        // The next Save writes what could be read over this file; the whole of it is kept aside.
+        file.close();
+        const QString copy = file.fileName() + QStringLiteral(".damaged");
+        QFile::remove(copy);
+        QFile::copy(file.fileName(), copy);
+        throw;
+    }
 }
 
 void TGridViewStore::Save()

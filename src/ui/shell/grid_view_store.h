@@ -35,6 +35,9 @@ public:
     void SetFolder(const QString &folder);
     void SetGrid(grid::GridControl *grid);
     void SetViewEdit(QComboBox *edit);
+    // Reads the store file, when there is one, into the store list. A file that cannot be read
+    // whole is copied to the same name + ".damaged" before the error goes on; the lists read
+    // before the damage stay.
     void Load();
     // Writes the store file; a store without named views deletes it instead.
     void Save();

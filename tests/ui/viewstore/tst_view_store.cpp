@@ -365,6 +365,7 @@ private slots:
         } catch (const core::Error &e) {
             QCOMPARE(e.message(), QStringLiteral("STREAM SIGNATURE ERROR"));
         }
+        QCOMPARE(testutil::readFile(m_file + QStringLiteral(".damaged")), testutil::readFile(m_file));
         store.Clear();
         QVERIFY(!g.onActiveTabChanged);
     }
