@@ -48,9 +48,11 @@ public:
     // entry when needed; nothing for kSimpleList. A failure of the grid while taking it drops the
     // entry and falls back to kSimpleList without an error.
     void StoreView(const QString &name = QString());
-    // Applies the stored view of that name (empty: CurrentView), repairing it when the dataset's
-    // fields changed (see the class comment of StoredGridView::repairColumns), warning once when an
-    // active filter had to be switched off, and then storing the repaired view again.
+    // Applies the stored view of that name (empty: CurrentView). When the view's columns no longer
+    // match the dataset's fields (StoredGridView::repairColumns) an active filter is switched off
+    // with the warning kFieldsChangedWarning, and the repaired view is stored again, so the
+    // warning comes once. Throws "Assertion failure" without a grid view or such a view, and the
+    // grid's error for a damaged layout stream (the view on screen is then left as it was).
     void RestoreView(const QString &name = QString());
 
     // Binds the list to its grid view and takes the default layout from it; nothing for null.

@@ -39,6 +39,7 @@ struct Session {
     grid::GridControl *grid;
     TGridViewStore store{&window};
     int previousHandlerCalls = 0;
+    QString activationError;
 
     Session(const QString &db, const QString &folder)
     {
@@ -65,7 +66,11 @@ struct Session {
         store.SetGrid(grid);
         store.SetViewEdit(chooser);
         store.Load();
-        store.SetActive(true);
+        try {
+            store.SetActive(true);
+        } catch (const core::Error &e) {
+            activationError = e.message();
+        }
     }
     ~Session()
     {
@@ -341,6 +346,27 @@ private slots:
         QVERIFY(!QFile::exists(m_file));
         Session again(m_db, QString());
         QCOMPARE(again.chooser->currentText(), QStringLiteral("Q1"));
+    }
+
+    void damagedStoredLayoutIsReportedAndTheChooserStillWorks()
+    {
+        {
+            Session s(m_db, m_folder);
+            s.type(QStringLiteral("Q1"));
+            s.type(QStringLiteral("Q2"));
+        }
+        QByteArray bytes = testutil::readFile(m_file);
+        const qsizetype q2 = bytes.lastIndexOf("Q2");
+        bytes[q2 + 2 + 8] = 'X'; // the layout stream's signature inside Q2's payload
+        testutil::writeFile(m_file, bytes);
+        Session s(m_db, m_folder);
+        QCOMPARE(s.activationError, QStringLiteral("Данные не являются раскладкой таблицы."));
+        QCOMPARE(s.items(), (QStringList{kSimple, QStringLiteral("Q1"), QStringLiteral("Q2")}));
+        s.choose(QStringLiteral("Q1"));
+        s.col("name")->setWidth(140);
+        s.choose(kSimple);
+        s.choose(QStringLiteral("Q1"));
+        QCOMPARE(s.col("name")->width(), 140);
     }
 
     void loadErrors()
