@@ -134,7 +134,12 @@ public:
             const qint32 ms = get<qint32>();
             if (!d.isValid() || ms < 0 || ms >= 86400000)
                 damaged(QStringLiteral("неверная дата"));
-            return QVariant(QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms)));
+            // A date-time covers fewer days than a date: those beyond it are refused here, not
+            // turned into an invalid value that would be written back as something else.
+            const QDateTime dt(d, QTime::fromMSecsSinceStartOfDay(ms));
+            if (!dt.isValid())
+                damaged(QStringLiteral("неверная дата"));
+            return QVariant(dt);
         }
         case 6: {
             const QDate d = QDate::fromJulianDay(get<qint64>());

@@ -412,17 +412,37 @@ private slots:
         QCOMPARE(GridLayoutStream::checksum(bytes.constData(), bytes.size() - 4),
                  quint32(quint8(bytes[bytes.size() - 4]) | quint8(bytes[bytes.size() - 3]) << 8
                          | quint8(bytes[bytes.size() - 2]) << 16 | quint32(quint8(bytes[bytes.size() - 1])) << 24));
-        // Body values out of range are refused even under a correct checksum.
-        QByteArray bad = bytes;
-        bad[10] = char(0x10); // unknown option flag
-        const quint32 crc = GridLayoutStream::checksum(bad.constData(), bad.size() - 4);
+    }
+
+    // Body values out of range are refused even under a correct checksum.
+    void layoutStreamBodyChecks_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option flag") << hex("10 00 0000") << QStringLiteral("неизвестные флаги");
+        QTest::newRow("group footer mode 3") << hex("06 00 0000") << QStringLiteral("неверный режим итогов групп");
+        // A filter "equal" to a date-time on a day that is a valid date but beyond any date-time.
+        QTest::newRow("date-time out of range")
+            << hex("00 01 0000 01 0100 01000000 61 01 0100 00 05 0088526a74000000 00000000 00000000")
+            << QStringLiteral("неверная дата");
+    }
+    void layoutStreamBodyChecks()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QByteArray bytes = "PLXL" + hex("0100");
+        const quint32 n = quint32(body.size());
         for (int i = 0; i < 4; ++i)
-            bad[bad.size() - 4 + i] = char((crc >> (8 * i)) & 0xFF);
+            bytes.append(char((n >> (8 * i)) & 0xFF));
+        bytes += body;
+        const quint32 crc = GridLayoutStream::checksum(bytes.constData(), bytes.size());
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((crc >> (8 * i)) & 0xFF));
         try {
-            GridLayoutStream::read(bad);
+            GridLayoutStream::read(bytes);
             QFAIL("accepted");
         } catch (const core::Error &e) {
-            QCOMPARE(e.message(), QStringLiteral("Раскладка таблицы повреждена: неизвестные флаги."));
+            QCOMPARE(e.message(), QStringLiteral("Раскладка таблицы повреждена: %1.").arg(message));
         }
     }
 
