@@ -10,8 +10,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   shift
   build="${SAN_BUILD_DIR:-build-san}"
   if [ ! -f "$build/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPLENARIX_SANITIZE=ON >/dev/null
+    # A debug configuration, so that every Q_ASSERT is checked, optimised enough to keep the
+    # widget tests and the short fuzz run quick.
+    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DPLENARIX_SANITIZE=ON >/dev/null
   fi
   cmake --build "$build"
   # Leaks inside the platform libraries (fontconfig, the offscreen plugin) are not ours to report.
