@@ -196,7 +196,10 @@ void TFmain::ActionRefreshExecute()
     }
     m_workspace->CloseObjects(name);
     m_workspace->OpenObject(name);
-    loadViewStore();
+    // Opening the object has read the file and switched the store on already; reading it again
+    // would take the restored view as the built layout of " Простой список".
+    if (!ViewStore->isActive())
+        loadViewStore();
 }
 
 void TFmain::ShowHelpExecute()

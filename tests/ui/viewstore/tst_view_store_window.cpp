@@ -181,6 +181,9 @@ private slots:
         r.w->findChild<QAction *>(QStringLiteral("ActionRefresh"))->trigger();
         QCOMPARE(r.chooser()->currentText(), QStringLiteral("Q1"));
         QCOMPARE(r.col("pay_form")->groupIndex(), 0);
+        r.choose(kSimple); // still the layout the program built
+        QCOMPARE(r.col("pay_form")->groupIndex(), -1);
+        r.choose(QStringLiteral("Q1"));
 
         r.w->DetachViewStore();
         r.w->workspace().CloseObjects(QString()); // what the parameter editor does next
