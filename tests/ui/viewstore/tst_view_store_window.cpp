@@ -151,6 +151,7 @@ private slots:
             r.view()->groupBy(r.col("pay_form"));
             r.clickNav("NBIExtp"); // another object: the view left is stored
             r.type(QStringLiteral("Члены"));
+            r.col("full_name")->setWidth(333);
             r.clickNav("NBIFacts");
             QCOMPARE(r.chooser()->currentText(), QStringLiteral("Крупные"));
             r.col("amount")->setWidth(built + 90); // shown, never left: not written
@@ -164,8 +165,14 @@ private slots:
         QCOMPARE(r.col("pay_form")->groupIndex(), 0);
         r.choose(kSimple);
         QCOMPARE(r.col("pay_form")->groupIndex(), -1);
-        r.clickNav("NBIExtp");
+        r.clickNav("NBIExtp"); // built on first opening: its stored widths are not fitted over
         QCOMPARE(r.chooser()->currentText(), QStringLiteral("Члены"));
+        QCOMPARE(r.col("full_name")->width(), 333);
+        r.choose(kSimple);
+        const int fitted = r.col("full_name")->width();
+        QVERIFY(fitted != 333);
+        r.choose(QStringLiteral("Члены"));
+        QCOMPARE(r.col("full_name")->width(), 333);
     }
 
     // Refresh and the parameter editor let go of the store; the next opening reads the file again
