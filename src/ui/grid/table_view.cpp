@@ -956,6 +956,8 @@ void TableView::closeColumnChooser()
         m_chooser->close();
 }
 
+void TableView::setColumnDrag(ColumnDrag *drag) { m_drag = drag; }
+
 void TableView::showValueFilter(GridColumn *column)
 {
     if (!column || !m_customize.columnFiltering)
