@@ -76,15 +76,19 @@ void GridModel::perform(RowScript script)
             m_shown.apply(e);
             endInsertRows();
             break;
-        case RowEdit::Op::Move: {
-            // The script moves a row only where it changes the order, which Qt accepts.
-            const bool moved = beginMoveRows(QModelIndex(), e.first, e.first, QModelIndex(), e.to);
-            Q_ASSERT(moved);
-            m_shown.apply(e);
-            if (moved)
+        case RowEdit::Op::Move:
+            if (beginMoveRows(QModelIndex(), e.first, e.first, QModelIndex(), e.to)) {
+                m_shown.apply(e);
                 endMoveRows();
+            } else {
+                // Defensive: Qt refuses only a move that changes nothing, which scripts never hold.
+                Q_ASSERT_X(false, "GridModel::perform", "a move the model refused");
+                beginResetModel();
+                m_shown.apply(e);
+                endResetModel();
+                emit rowsRebuilt();
+            }
             break;
-        }
         case RowEdit::Op::Reset:
             beginResetModel();
             m_shown.apply(e);
