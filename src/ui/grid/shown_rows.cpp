@@ -82,6 +82,7 @@ RowScript ShownRows::rebuild(const Dataset *dataset)
     m_order.clear();
     m_groups.clear();
     m_topGroups.clear();
+    m_groupFields.clear();
     if (open)
         buildOrder(*dataset);
     return resetScript();
@@ -125,6 +126,8 @@ void ShownRows::buildOrder(const Dataset &ds)
         m_order.swap(ordered);
         return;
     }
+    for (std::size_t k = 0; k < groupCount; ++k)
+        m_groupFields.push_back(keys[k].field);
     std::vector<std::vector<std::uint32_t>> groupRank(groupCount);
     for (std::size_t k = 0; k < groupCount; ++k) {
         groupRank[k].resize(pos.size());
@@ -303,7 +306,8 @@ void ShownRows::apply(RowEdit &e)
         m_rows.insert(m_rows.begin() + e.first, e.codes.begin(), e.codes.end());
         break;
     case RowEdit::Op::Move: {
-        Q_ASSERT(0 <= e.first && std::size_t(e.first) < m_rows.size() && 0 <= e.to && std::size_t(e.to) <= m_rows.size());
+        Q_ASSERT(0 <= e.first && std::size_t(e.first) < m_rows.size());
+        Q_ASSERT(0 <= e.to && std::size_t(e.to) <= m_rows.size());
         Q_ASSERT(e.to < e.first || e.to > e.first + 1);
         const auto b = m_rows.begin();
         if (e.to < e.first)
@@ -420,7 +424,8 @@ QString ShownRows::checkConsistency() const
             return QStringLiteral("row %1 still shows a deleted record").arg(i);
         if (code == kNewItemCode && (i != 0 || !m_newItemRow))
             return QStringLiteral("the new-item row stands at row %1").arg(i);
-        if (isGroupCode(code) && (std::size_t(groupOfCode(code)) >= m_groups.size() || m_groups[std::size_t(groupOfCode(code))].dead))
+        const std::size_t g = isGroupCode(code) ? std::size_t(groupOfCode(code)) : 0;
+        if (isGroupCode(code) && (g >= m_groups.size() || m_groups[g].dead))
             return QStringLiteral("row %1 shows an emptied or unknown group").arg(i);
         if (code < 0)
             continue;
@@ -434,7 +439,10 @@ QString ShownRows::checkConsistency() const
         seen[std::size_t(m_newItemDsRow)] = 0;
     for (int r = 0; r < m_recordCount; ++r)
         if (displayRow(r) != seen[std::size_t(r)])
-            return QStringLiteral("record %1 is mapped to row %2 but shown at row %3").arg(r).arg(displayRow(r)).arg(seen[std::size_t(r)]);
+            return QStringLiteral("record %1 is mapped to row %2 but shown at row %3")
+                .arg(r)
+                .arg(displayRow(r))
+                .arg(seen[std::size_t(r)]);
 
     // Groups against their members: siblings tile their parent's records in order, at every level.
     std::vector<char> inOrder(std::size_t(std::max(0, m_recordCount)), 0);
@@ -451,17 +459,21 @@ QString ShownRows::checkConsistency() const
             if (g.dead || g.parent != parent || g.level != level)
                 return QStringLiteral("group %1 is listed under the wrong parent or level").arg(gi);
             if (g.begin != at || g.end <= g.begin || g.end > end)
-                return QStringLiteral("group %1 holds %2..%3 where %4.. was expected").arg(gi).arg(g.begin).arg(g.end).arg(at);
+                return QStringLiteral("group %1 holds %2..%3 where %4.. was expected")
+                    .arg(gi)
+                    .arg(g.begin)
+                    .arg(g.end)
+                    .arg(at);
             if (!g.children.empty()) {
                 const QString why = tiles(g.children, gi, g.begin, g.end, level + 1);
                 if (!why.isEmpty())
                     return why;
-            } else if (level + 1 < int(m_spec.groups.size())) {
+            } else if (level + 1 < int(m_groupFields.size())) {
                 return QStringLiteral("group %1 of level %2 has no inner groups").arg(gi).arg(level);
             }
             if (m_spec.cellText) {
                 for (std::uint32_t p = g.begin; p < g.end; ++p)
-                    if (cellText(m_order[p], m_spec.groups[std::size_t(level)].field) != g.text)
+                    if (cellText(m_order[p], m_groupFields[std::size_t(level)]) != g.text)
                         return QStringLiteral("record %1 does not belong in group \"%2\"").arg(m_order[p]).arg(g.text);
             }
             at = g.end;

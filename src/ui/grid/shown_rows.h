@@ -130,14 +130,14 @@ public:
     // The group of a group or group footer row, -1 for other rows.
     int groupOfRow(int row) const;
     int groupLevel(int group) const { return m_groups[std::size_t(group)].level; }
-    int groupField(int group) const { return m_spec.groups[std::size_t(groupLevel(group))].field; }
+    int groupField(int group) const { return m_groupFields[std::size_t(groupLevel(group))]; }
     const QString &groupText(int group) const { return m_groups[std::size_t(group)].text; }
     bool groupExpanded(int group) const { return m_groups[std::size_t(group)].expanded; }
     // The records of a group: order()[begin..end).
     std::uint32_t groupBegin(int group) const { return m_groups[std::size_t(group)].begin; }
     std::uint32_t groupEnd(int group) const { return m_groups[std::size_t(group)].end; }
     // The level data rows stand at: the number of grouping fields while grouped, else 0.
-    int dataLevel() const { return m_topGroups.empty() ? 0 : int(m_spec.groups.size()); }
+    int dataLevel() const { return m_topGroups.empty() ? 0 : int(m_groupFields.size()); }
     // Every dataset row that passes the filter, in shown order, collapsed groups included.
     const std::vector<int> &order() const { return m_order; }
     // The shown rows of the group rows and footers of these groups (emptied groups left out).
@@ -191,6 +191,7 @@ private:
     std::vector<int> m_order;
     std::vector<Group> m_groups;
     std::vector<int> m_topGroups;
+    std::vector<int> m_groupFields; // the fields grouped by at the last rebuild (those the dataset has)
     std::vector<int> m_rows; // >= 0 dataset row, < 0 codes above
     mutable std::vector<int> m_reverse;
     mutable bool m_reverseDirty = true;
