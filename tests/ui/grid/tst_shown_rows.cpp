@@ -61,14 +61,17 @@ private slots:
         QTest::addColumn<bool>("ranked");
         QTest::addColumn<int>("footers");
         QTest::addColumn<bool>("filtered");
+        QTest::addColumn<QString>("outer"); // the field of the outer groups
         QTest::addColumn<quint32>("seed");
-        QTest::newRow("two levels expanded, footers") << 2 << true << false << false << int(GroupFootersMode::Always) << true << 11u;
-        QTest::newRow("one level collapsed") << 1 << false << false << false << int(GroupFootersMode::Invisible) << true << 12u;
-        QTest::newRow("sorted and filtered only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << true << 13u;
-        QTest::newRow("sorted only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << false << 16u;
-        QTest::newRow("new-item row") << 1 << true << true << false << int(GroupFootersMode::VisibleWhenExpanded) << true << 14u;
-        QTest::newRow("grouped by a ranking text") << 2 << true << false << true << int(GroupFootersMode::Invisible) << false << 15u;
-        QTest::newRow("footers when expanded, mixed") << 2 << false << true << true << int(GroupFootersMode::VisibleWhenExpanded) << true << 17u;
+        const QString city = QStringLiteral("city"), kind = QStringLiteral("kind");
+        QTest::newRow("two levels expanded, footers") << 2 << true << false << false << int(GroupFootersMode::Always) << true << city << 11u;
+        QTest::newRow("one level collapsed") << 1 << false << false << false << int(GroupFootersMode::Invisible) << true << city << 12u;
+        QTest::newRow("sorted and filtered only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << true << city << 13u;
+        QTest::newRow("sorted only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << false << city << 16u;
+        QTest::newRow("new-item row") << 1 << true << true << false << int(GroupFootersMode::VisibleWhenExpanded) << true << city << 14u;
+        QTest::newRow("grouped by a ranking text") << 2 << true << false << true << int(GroupFootersMode::Invisible) << false << kind << 15u;
+        QTest::newRow("grouped by numbers") << 1 << true << false << false << int(GroupFootersMode::Always) << false << kind << 18u;
+        QTest::newRow("footers when expanded, mixed") << 2 << false << true << true << int(GroupFootersMode::VisibleWhenExpanded) << true << kind << 17u;
     }
     void rowByRowMatchesRebuild()
     {
@@ -78,6 +81,7 @@ private slots:
         QFETCH(bool, ranked);
         QFETCH(int, footers);
         QFETCH(bool, filtered);
+        QFETCH(QString, outer);
         QFETCH(quint32, seed);
         People p;
         ShownRowsHarness h(p.ds);
@@ -92,7 +96,7 @@ private slots:
             h.sorts = {{p.field("name"), false}, {p.field("amount"), true}};
         }
         if (groupLevels >= 1)
-            h.groups.push_back({ranked ? p.field("kind") : p.field("city"), false});
+            h.groups.push_back({p.field(outer.toLatin1().constData()), false});
         if (groupLevels >= 2)
             h.groups.push_back({p.field("active"), true});
         if (filtered) {
@@ -203,6 +207,30 @@ private slots:
             const QString why = h.check();
             QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("step %1: %2\n%3").arg(step).arg(what, why)));
         }
+        QCOMPARE(h.recordResets, 0);
+    }
+
+    // Two records posted into one group before the rows catch up, the first emptying its own group
+    // on the way: both join the group that is there (none is made twice).
+    void severalRecordsIntoOneGroup()
+    {
+        People p;
+        p.conn.execute(QStringLiteral("delete from people"));
+        p.conn.execute(QStringLiteral("insert into people(name,kind) values('Б',3),('Я',5),('Ж',4),('x',1),('y',2),('z',5)"));
+        p.ds.refresh();
+        ShownRowsHarness h(p.ds);
+        h.groups = {{p.field("kind"), false}};
+        h.sorts = {{p.field("name"), false}};
+        h.rebuild();
+        const std::pair<int, const char *> edits[] = {{0, "В"}, {1, "А"}};
+        for (const auto &[row, name] : edits) {
+            p.ds.moveTo(row);
+            p.ds.setFieldValue(p.field("kind"), 4);
+            p.ds.setFieldValue(p.field("name"), QString::fromUtf8(name));
+            p.ds.post();
+        }
+        h.placePending();
+        QVERIFY2(h.check().isEmpty(), qPrintable(h.check()));
         QCOMPARE(h.recordResets, 0);
     }
 
