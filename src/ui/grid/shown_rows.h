@@ -19,7 +19,7 @@
 // grouping is in effect stays where it was inserted until it is posted. Only a change of the
 // settings themselves, a re-read of the dataset, or many records at once rebuild everything.
 //
-// Uses Qt Core only. Nothing here throws except std::bad_alloc and what the spec's text functions
+// Uses Qt Core only. Nothing here throws except std::bad_alloc and what Spec's text functions
 // throw (those only while a script is made, never inside apply()).
 
 #include "ui/grid/group_footers_mode.h"
@@ -201,8 +201,9 @@ private:
     bool m_newItemRow = false;
     GroupFootersMode m_footers = GroupFootersMode::Invisible;
     int m_newItemDsRow = -1;
-    // The record being inserted while a spec is in effect: shown in front of the record it was
-    // inserted before (m_floatingAnchor, -1 = last) and outside m_order until it is posted.
+    // The record being inserted while sorting, filtering or grouping is in effect: shown in front
+    // of the record it was inserted before (m_floatingAnchor, -1 = last) and outside m_order until
+    // it is posted.
     int m_floatingDsRow = -1;
     int m_floatingAnchor = -1;
     std::vector<int> m_pending; // records to place at placePending()
