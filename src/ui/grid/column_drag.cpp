@@ -23,7 +23,7 @@ ColumnDrag::ColumnDrag(TableView *view, GridColumn *column, Source source, const
     m_imageSize = QSize(fm.horizontalAdvance(column->caption()) + 24, fm.height() + 8);
     m_hotSpot = QPoint(std::clamp(hotSpot.x(), 0, m_imageSize.width() - 1), std::clamp(hotSpot.y(), 0, m_imageSize.height() - 1));
     setGeometry(view->rect());
-    view->m_drag = this;
+    view->setColumnDrag(this);
     // Escape reaches whichever widget has the focus; the drag listens to all of them.
     qApp->installEventFilter(this);
     raise();

@@ -254,24 +254,4 @@ std::vector<int> FilterMatcher::select(int count, int exclude) const
     return rows;
 }
 
-void FilterMatcher::apply(std::vector<int> &rows) const
-{
-    for (const Group &g : m_groups) {
-        std::size_t out = 0;
-        if (g.conditions.size() == 1) {
-            const Condition &c = g.conditions.front();
-            for (const int row : rows) {
-                if (test(c, row))
-                    rows[out++] = row;
-            }
-        } else {
-            for (const int row : rows) {
-                if (groupMatches(g, row))
-                    rows[out++] = row;
-            }
-        }
-        rows.resize(out);
-    }
-}
-
 } // namespace ui::grid

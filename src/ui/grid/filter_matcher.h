@@ -29,8 +29,6 @@ public:
                   const std::function<int(const QString &columnName)> &fieldOf);
 
     bool isEmpty() const { return m_groups.empty(); }
-    // Keeps the rows (dataset row numbers) that pass, in their order.
-    void apply(std::vector<int> &rows) const;
     // The rows 0..count-1 that pass, leaving out one row (-1 = none).
     std::vector<int> select(int count, int exclude) const;
     bool matches(int row) const;

@@ -95,7 +95,7 @@ void GridColumn::setGroupIndex(int index)
 void GridColumn::setFooterSummary(SummaryKind kind)
 {
     m_footerSummary = kind;
-    m_view->m_summaryCache.remove(this);
+    m_view->forgetSummary(this);
     m_view->changed(TableView::SummariesChanged);
 }
 

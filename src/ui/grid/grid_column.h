@@ -67,8 +67,27 @@ public:
     // Widest text of the header and of the first records (the view's best-fit record count).
     void applyBestFit();
 
+    // ---- kept by the view, which applies these changes itself (nothing is told)
+    // The caption set on the column, empty when it shows the field's label.
+    const QString &ownCaption() const { return m_caption; }
+    void bindField(int field) { m_field = field; }
+    void placeInSorting(int index) { m_sortIndex = index; }
+    void placeInGrouping(int index) { m_groupIndex = index; }
+    void dropSorting()
+    {
+        m_sortOrder = SortOrder::None;
+        m_sortIndex = -1;
+    }
+    // A width the user gave the header section (not below the minimum width).
+    void takeWidth(int width)
+    {
+        Q_ASSERT(width >= m_minWidth);
+        m_width = width;
+    }
+
 private:
-    friend class TableView;
+    // The layout stream reads and writes the stored settings directly (to be replaced by the
+    // accessors above and the public setters).
     friend class LayoutStream;
     TableView *m_view;
     QString m_name;

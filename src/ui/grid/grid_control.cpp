@@ -19,23 +19,22 @@ GridControl::GridControl(QWidget *parent) : QWidget(parent)
 GridControl::~GridControl()
 {
     onActiveTabChanged = nullptr;
-    for (GridLevel *l : m_levels)
-        delete l;
+    // The views go with the other child widgets.
     m_levels.clear();
 }
 
 GridLevel *GridControl::levelByName(const QString &name) const
 {
-    for (GridLevel *l : m_levels)
+    for (const auto &l : m_levels)
         if (l->name().compare(name, Qt::CaseInsensitive) == 0)
-            return l;
+            return l.get();
     return nullptr;
 }
 
 GridLevel *GridControl::addLevel(const QString &name)
 {
-    auto *level = new GridLevel(this, name);
-    m_levels.push_back(level);
+    m_levels.push_back(std::make_unique<GridLevel>(this, name));
+    GridLevel *level = m_levels.back().get();
     if (!m_active)
         setActiveLevel(level);
     return level;
@@ -43,32 +42,38 @@ GridLevel *GridControl::addLevel(const QString &name)
 
 void GridControl::removeLevel(GridLevel *level)
 {
-    auto it = std::find(m_levels.begin(), m_levels.end(), level);
+    auto it = std::find_if(m_levels.begin(), m_levels.end(), [level](const auto &l) { return l.get() == level; });
     if (it == m_levels.end())
         return;
     const std::size_t index = std::size_t(it - m_levels.begin());
+    std::unique_ptr<GridLevel> gone = std::move(*it);
     m_levels.erase(it);
-    if (m_active == level) {
+    const bool wasActive = m_active == level;
+    if (wasActive) {
         m_active = nullptr;
-        GridLevel *next = m_levels.empty() ? nullptr : m_levels[std::min(index, m_levels.size() - 1)];
         m_stack->setCurrentWidget(m_empty);
-        delete level;
+    }
+    if (TableView *view = level->gridView()) {
+        m_stack->removeWidget(view);
+        delete view; // a child of this control, freed with its level
+    }
+    gone.reset();
+    if (wasActive) {
+        GridLevel *next = m_levels.empty() ? nullptr : m_levels[std::min(index, m_levels.size() - 1)].get();
         setActiveLevel(next);
         if (!next) {
             if (onActiveTabChanged)
                 onActiveTabChanged(*this, nullptr);
             emit activeLevelChanged(nullptr);
         }
-        return;
     }
-    delete level;
 }
 
 void GridControl::setActiveLevel(GridLevel *level)
 {
     if (level == m_active)
         return;
-    if (level && std::find(m_levels.begin(), m_levels.end(), level) == m_levels.end())
+    if (level && std::none_of(m_levels.begin(), m_levels.end(), [level](const auto &l) { return l.get() == level; }))
         return;
     m_active = level;
     TableView *view = level ? level->gridView() : nullptr;
@@ -80,10 +85,12 @@ void GridControl::setActiveLevel(GridLevel *level)
 
 TableView *GridControl::activeView() const { return m_active ? m_active->gridView() : nullptr; }
 
-void GridControl::viewChanged(GridLevel *level, TableView *old)
+void GridControl::levelViewChanged(GridLevel *level, TableView *old)
 {
-    if (old)
+    if (old) {
         m_stack->removeWidget(old);
+        delete old; // our child since the level got it
+    }
     if (TableView *view = level->gridView()) {
         view->setParent(this);
         m_stack->addWidget(view);

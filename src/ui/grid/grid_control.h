@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QStackedLayout;
@@ -25,7 +26,7 @@ public:
     QString name() const { return objectName(); }
 
     int levelCount() const { return int(m_levels.size()); }
-    GridLevel *level(int index) const { return m_levels.at(std::size_t(index)); }
+    GridLevel *level(int index) const { return m_levels.at(std::size_t(index)).get(); }
     GridLevel *levelByName(const QString &name) const; // case-insensitive; nullptr when absent
     // Adds a level (with no view yet); the first level added becomes active.
     GridLevel *addLevel(const QString &name);
@@ -39,14 +40,15 @@ public:
 
     TabChangedHandler onActiveTabChanged;
 
+    // Called by a level whose view was set: shows the new view (made a child of this control,
+    // which owns it from now on) and frees the old one.
+    void levelViewChanged(GridLevel *level, TableView *old);
+
 signals:
     void activeLevelChanged(ui::grid::GridLevel *level);
 
 private:
-    friend class GridLevel;
-    void viewChanged(GridLevel *level, TableView *old);
-
-    std::vector<GridLevel *> m_levels;
+    std::vector<std::unique_ptr<GridLevel>> m_levels;
     GridLevel *m_active = nullptr;
     QStackedLayout *m_stack;
     QWidget *m_empty;

@@ -5,9 +5,14 @@
 
 namespace ui::grid {
 
-GridLevel::GridLevel(GridControl *grid, const QString &name) : QObject(grid), m_grid(grid) { setObjectName(name); }
+GridLevel::GridLevel(GridControl *grid, const QString &name) : m_grid(grid) { setObjectName(name); }
 
-GridLevel::~GridLevel() { delete m_view; }
+TableView *GridLevel::gridView() const
+{
+    return m_view;
+}
+
+GridLevel::~GridLevel() = default;
 
 void GridLevel::setGridView(TableView *view)
 {
@@ -15,8 +20,7 @@ void GridLevel::setGridView(TableView *view)
         return;
     TableView *old = m_view;
     m_view = view;
-    m_grid->viewChanged(this, old);
-    delete old;
+    m_grid->levelViewChanged(this, old);
 }
 
 TableView *GridLevel::createGridView(const QString &viewName)

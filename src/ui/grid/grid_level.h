@@ -1,7 +1,9 @@
 #pragma once
-// A named level of a grid control: it holds one table view (owned) and is shown when active.
+// A named level of a grid control: it holds one table view and is shown when active. The view
+// is a child widget of the grid control, which owns it (and frees it when the level drops it).
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 namespace ui::grid {
@@ -12,6 +14,7 @@ class TableView;
 class GridLevel : public QObject {
     Q_OBJECT
 public:
+    // Made by GridControl::addLevel(), which owns the level.
     GridLevel(GridControl *grid, const QString &name);
     ~GridLevel() override;
 
@@ -21,15 +24,15 @@ public:
     QString caption() const { return m_caption.isEmpty() ? name() : m_caption; }
     void setCaption(const QString &caption) { m_caption = caption; }
 
-    // The level's view; setting one takes ownership and frees the previous view.
-    TableView *gridView() const { return m_view; }
+    // The level's view; setting one hands it to the grid control, which frees the previous view.
+    TableView *gridView() const;
     void setGridView(TableView *view);
-    // Creates, owns and returns a new view for this level.
+    // Creates and returns a new view for this level (owned by the grid control).
     TableView *createGridView(const QString &viewName = QString());
 
 private:
     GridControl *m_grid;
-    TableView *m_view = nullptr;
+    QPointer<TableView> m_view;
     QString m_caption;
 };
 

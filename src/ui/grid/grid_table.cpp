@@ -49,8 +49,6 @@ QRect GridTable::expandButtonRect(int row) const
     return QRect(level * kGroupIndent + 5, r.center().y() - 5, 11, 11);
 }
 
-QWidget *GridTable::currentEditor() const { return indexWidget(currentIndex()) ? indexWidget(currentIndex()) : nullptr; }
-
 void GridTable::invalidateRowHeights()
 {
     m_measured.clear();
@@ -250,17 +248,18 @@ void GridTable::keyPressEvent(QKeyEvent *event)
             }
             break;
         case Qt::Key_Escape:
-            m_view->m_searchText.clear();
+            m_view->setSearchText(QString());
             if (m_view->dataset() && m_view->dataset()->isEditing()) {
                 m_view->cancelEdit();
                 return;
             }
             break;
         case Qt::Key_Backspace:
-            if (!m_view->m_searchText.isEmpty()) {
-                m_view->m_searchText.chop(1);
-                if (!m_view->m_searchText.isEmpty())
-                    m_view->incrementalSearch(m_view->m_searchText);
+            if (!m_view->searchText().isEmpty()) {
+                const QString shorter = m_view->searchText().chopped(1);
+                m_view->setSearchText(shorter);
+                if (!shorter.isEmpty())
+                    m_view->incrementalSearch(shorter);
                 return;
             }
             break;
@@ -272,12 +271,12 @@ void GridTable::keyPressEvent(QKeyEvent *event)
             && m_view->optionsBehavior().incSearch && cur.isValid()) {
             GridColumn *col = m_view->columnOfField(cur.column());
             if (col && col->sortOrder() != SortOrder::None) {
-                m_view->incrementalSearch(m_view->m_searchText + text);
+                m_view->incrementalSearch(m_view->searchText() + text);
                 return;
             }
         }
         if (event->key() != Qt::Key_Shift && event->key() != Qt::Key_Control)
-            m_view->m_searchText.clear();
+            m_view->setSearchText(QString());
         QTableView::keyPressEvent(event);
     });
 }

@@ -25,7 +25,6 @@ public:
     // The expand/collapse box of a group row, in viewport coordinates.
     QRect expandButtonRect(int row) const;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
-    QWidget *currentEditor() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -64,8 +64,6 @@ QToolButton *RecordNavigator::button(const QString &objectName) const
     return nullptr;
 }
 
-QString RecordNavigator::recordText() const { return m_info->text(); }
-
 void RecordNavigator::run(const QString &name)
 {
     GridTable *table = m_view->table();

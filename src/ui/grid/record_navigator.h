@@ -20,7 +20,6 @@ public:
 
     void refresh();
     QToolButton *button(const QString &objectName) const;
-    QString recordText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,10 +2,9 @@
 
 #include "data/db/column_store.h"
 #include "data/db/dataset.h"
+#include "ui/grid/cell_key.h"
 #include "ui/grid/text_collation.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,38 +18,6 @@ template <typename T>
 int threeWay(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// The same substitutions rankRows() makes for values a column keeps on the side.
-double realOf(const ColumnStore &s, int row)
-{
-    double v;
-    if (s.hasOddValue(row)) {
-        bool ok = false;
-        v = s.value(row).toDouble(&ok);
-        if (!ok)
-            v = std::numeric_limits<double>::infinity();
-    } else {
-        v = s.realAt(row);
-    }
-    return std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
-}
-
-std::int64_t intOf(const ColumnStore &s, int row)
-{
-    if (!s.hasOddValue(row))
-        return s.intAt(row);
-    bool ok = false;
-    const std::int64_t v = s.value(row).toLongLong(&ok);
-    return ok ? v : std::numeric_limits<std::int64_t>::max();
-}
-
-std::string utf8Of(const ColumnStore &s, int row)
-{
-    if (s.hasOddValue(row))
-        return s.value(row).toString().toStdString();
-    const std::string_view v = s.textAt(row);
-    return std::string(v);
 }
 
 } // namespace
@@ -78,21 +45,23 @@ int RowComparer::compareKey(int a, int b, std::size_t k) const
     } else {
         switch (s.slot()) {
         case ColumnStore::Slot::Text: {
-            const std::string ua = utf8Of(s, a), ub = utf8Of(s, b);
+            std::string holdA, holdB;
+            const std::string_view ua = textKeyAt(s, a, holdA), ub = textKeyAt(s, b, holdB);
             if (ua == ub) {
                 c = 0;
                 break;
             }
-            const int kc = collationKey(QString::fromStdString(ua)).compare(collationKey(QString::fromStdString(ub)));
-            c = kc != 0 ? kc : threeWay(std::string_view(ua), std::string_view(ub));
+            const auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
+            const int kc = collationKey(text(ua)).compare(collationKey(text(ub)));
+            c = kc != 0 ? kc : threeWay(ua, ub);
             break;
         }
         case ColumnStore::Slot::Real:
-            c = threeWay(realOf(s, a), realOf(s, b));
+            c = threeWay(realKeyAt(s, a), realKeyAt(s, b));
             break;
         case ColumnStore::Slot::Int:
         case ColumnStore::Slot::Date:
-            c = threeWay(intOf(s, a), intOf(s, b));
+            c = threeWay(intKeyAt(s, a), intKeyAt(s, b));
             break;
         }
     }

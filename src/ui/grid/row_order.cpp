@@ -2,11 +2,11 @@
 
 #include "data/db/column_store.h"
 #include "data/db/dataset.h"
+#include "ui/grid/cell_key.h"
 #include "ui/grid/text_collation.h"
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <deque>
 #include <limits>
 #include <numeric>
@@ -86,8 +86,8 @@ ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vec
                 continue;
             std::string_view v;
             if (s.hasOddValue(row)) {
-                oddTexts.push_back(s.value(row).toString().toStdString());
-                v = oddTexts.back();
+                oddTexts.emplace_back();
+                v = textKeyAt(s, row, oddTexts.back());
             } else {
                 v = s.textAt(row);
             }
@@ -153,18 +153,7 @@ ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vec
             const int row = rows[i];
             if (s.isNull(row))
                 continue;
-            double v;
-            if (s.hasOddValue(row)) {
-                bool ok = false;
-                v = s.value(row).toDouble(&ok);
-                if (!ok)
-                    v = std::numeric_limits<double>::infinity();
-            } else {
-                v = s.realAt(row);
-            }
-            if (std::isnan(v))
-                v = std::numeric_limits<double>::infinity();
-            values.emplace_back(v, std::uint32_t(i));
+            values.emplace_back(realKeyAt(s, row), std::uint32_t(i));
         }
         rankValues(values, n, out);
         return out;
@@ -176,16 +165,7 @@ ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vec
         const int row = rows[i];
         if (s.isNull(row))
             continue;
-        std::int64_t v;
-        if (s.hasOddValue(row)) {
-            bool ok = false;
-            v = s.value(row).toLongLong(&ok);
-            if (!ok)
-                v = std::numeric_limits<std::int64_t>::max();
-        } else {
-            v = s.intAt(row);
-        }
-        values.emplace_back(v, std::uint32_t(i));
+        values.emplace_back(intKeyAt(s, row), std::uint32_t(i));
     }
     rankValues(values, n, out);
     return out;

@@ -167,10 +167,10 @@ void TableView::createAllColumns()
         for (int i = 0; i < m_dataset->fieldCount(); ++i) {
             const data::db::Field *f = m_dataset->field(i);
             GridColumn *c = createColumn();
-            c->m_fieldName = f->fieldName();
-            c->m_name = objectName() + f->fieldName();
-            c->m_visible = f->isVisible();
-            c->m_width = std::max(c->m_minWidth, fm.averageCharWidth() * std::max(4, f->displayWidth()) + 10);
+            c->setFieldName(f->fieldName());
+            c->setName(objectName() + f->fieldName());
+            c->setVisible(f->isVisible());
+            c->setWidth(fm.averageCharWidth() * std::max(4, f->displayWidth()) + 10);
         }
     }
     changed(ColumnsChanged | RowsChanged);
@@ -182,7 +182,7 @@ void TableView::createAllColumns()
 GridColumn *TableView::columnByName(const QString &name) const
 {
     for (const auto &c : m_columns)
-        if (c->m_name.compare(name, Qt::CaseInsensitive) == 0)
+        if (c->name().compare(name, Qt::CaseInsensitive) == 0)
             return c.get();
     return nullptr;
 }
@@ -190,7 +190,7 @@ GridColumn *TableView::columnByName(const QString &name) const
 GridColumn *TableView::columnByFieldName(const QString &name) const
 {
     for (const auto &c : m_columns)
-        if (c->m_fieldName.compare(name, Qt::CaseInsensitive) == 0)
+        if (c->fieldName().compare(name, Qt::CaseInsensitive) == 0)
             return c.get();
     return nullptr;
 }
@@ -200,7 +200,7 @@ GridColumn *TableView::columnOfField(int field) const
     if (field < 0)
         return nullptr;
     for (const auto &c : m_columns)
-        if (c->m_field == field)
+        if (c->fieldIndex() == field)
             return c.get();
     return nullptr;
 }
@@ -217,7 +217,7 @@ void TableView::deleteColumn(GridColumn *column)
     auto it = std::find_if(m_columns.begin(), m_columns.end(), [&](const auto &c) { return c.get() == column; });
     if (it == m_columns.end())
         return;
-    const bool rows = column->m_sortOrder != SortOrder::None || column->m_groupIndex >= 0;
+    const bool rows = column->sortOrder() != SortOrder::None || column->groupIndex() >= 0;
     if (m_drag && m_drag->column() == column)
         delete m_drag;
     m_summaryCache.remove(column);
@@ -256,15 +256,15 @@ void TableView::bindColumns()
         m_model->setGroupSummary(f, SummaryKind::None);
     }
     for (const auto &c : m_columns) {
-        const data::db::Field *f = fields > 0 && !c->m_fieldName.isEmpty() ? m_dataset->fieldByName(c->m_fieldName) : nullptr;
-        c->m_field = f ? f->index() : -1;
+        const data::db::Field *f = fields > 0 && !c->fieldName().isEmpty() ? m_dataset->fieldByName(c->fieldName()) : nullptr;
+        c->bindField(f ? f->index() : -1);
     }
     // Only the first column of a field owns its model column.
     for (int f = 0; f < fields; ++f) {
         if (GridColumn *c = columnOfField(f)) {
             m_model->setFieldProperties(f, c->properties());
-            m_model->setGroupSummary(f, c->m_groupSummary);
-            const QVariant caption = c->m_caption.isEmpty() ? QVariant() : QVariant(c->m_caption);
+            m_model->setGroupSummary(f, c->groupSummary());
+            const QVariant caption = c->ownCaption().isEmpty() ? QVariant() : QVariant(c->ownCaption());
             if (m_model->headerData(f, Qt::Horizontal) != caption || !caption.isNull())
                 m_model->setHeaderData(f, Qt::Horizontal, caption);
         }
@@ -280,9 +280,9 @@ void TableView::applyColumns()
     std::vector<int> order;
     std::vector<bool> used(std::size_t(sections), false);
     for (const auto &c : m_columns) {
-        if (c->m_field >= 0 && c->m_field < sections && !used[std::size_t(c->m_field)] && columnOfField(c->m_field) == c.get()) {
-            used[std::size_t(c->m_field)] = true;
-            order.push_back(c->m_field);
+        if (c->fieldIndex() >= 0 && c->fieldIndex() < sections && !used[std::size_t(c->fieldIndex())] && columnOfField(c->fieldIndex()) == c.get()) {
+            used[std::size_t(c->fieldIndex())] = true;
+            order.push_back(c->fieldIndex());
         }
     }
     for (int f = 0; f < sections; ++f)
@@ -295,12 +295,12 @@ void TableView::applyColumns()
     }
     for (int f = 0; f < sections; ++f) {
         GridColumn *c = used[std::size_t(f)] ? columnOfField(f) : nullptr;
-        const bool hiddenByGroup = c && c->m_groupIndex >= 0 && m_customize.columnHidingOnGrouping;
-        const bool show = c && c->m_visible && !hiddenByGroup;
+        const bool hiddenByGroup = c && c->groupIndex() >= 0 && m_customize.columnHidingOnGrouping;
+        const bool show = c && c->isVisible() && !hiddenByGroup;
         if (m_header->isSectionHidden(f) == show)
             m_header->setSectionHidden(f, !show);
         if (c) {
-            const int w = std::max(c->m_width, c->m_minWidth);
+            const int w = std::max(c->width(), c->minWidth());
             if (m_header->sectionSize(f) != w && show)
                 m_header->resizeSection(f, w);
         }
@@ -360,15 +360,15 @@ GridModel::RowSpec TableView::makeRowSpec() const
     if (!m_dataset || !m_dataset->isOpen())
         return spec;
     auto fieldOf = [this](const GridColumn *c) {
-        const data::db::Field *f = c && !c->m_fieldName.isEmpty() ? m_dataset->fieldByName(c->m_fieldName) : nullptr;
+        const data::db::Field *f = c && !c->fieldName().isEmpty() ? m_dataset->fieldByName(c->fieldName()) : nullptr;
         return f ? f->index() : -1;
     };
     for (GridColumn *c : groupedColumns())
         if (const int field = fieldOf(c); field >= 0)
-            spec.groups.push_back(SortKey{field, c->m_sortOrder == SortOrder::Descending});
+            spec.groups.push_back(SortKey{field, c->sortOrder() == SortOrder::Descending});
     for (GridColumn *c : sortedColumns())
-        if (const int field = fieldOf(c); field >= 0 && c->m_groupIndex < 0)
-            spec.sorts.push_back(SortKey{field, c->m_sortOrder == SortOrder::Descending});
+        if (const int field = fieldOf(c); field >= 0 && c->groupIndex() < 0)
+            spec.sorts.push_back(SortKey{field, c->sortOrder() == SortOrder::Descending});
     if (m_filter.isEffective()) {
         auto matcher = std::make_shared<FilterMatcher>(m_filter, *m_dataset, [&](const QString &name) {
             return fieldOf(columnByName(name));
@@ -500,9 +500,9 @@ std::vector<GridColumn *> TableView::sortedColumns() const
 {
     std::vector<GridColumn *> out;
     for (const auto &c : m_columns)
-        if (c->m_sortOrder != SortOrder::None)
+        if (c->sortOrder() != SortOrder::None)
             out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](GridColumn *a, GridColumn *b) { return a->m_sortIndex < b->m_sortIndex; });
+    std::stable_sort(out.begin(), out.end(), [](GridColumn *a, GridColumn *b) { return a->sortIndex() < b->sortIndex(); });
     return out;
 }
 
@@ -510,9 +510,9 @@ std::vector<GridColumn *> TableView::groupedColumns() const
 {
     std::vector<GridColumn *> out;
     for (const auto &c : m_columns)
-        if (c->m_groupIndex >= 0)
+        if (c->groupIndex() >= 0)
             out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](GridColumn *a, GridColumn *b) { return a->m_groupIndex < b->m_groupIndex; });
+    std::stable_sort(out.begin(), out.end(), [](GridColumn *a, GridColumn *b) { return a->groupIndex() < b->groupIndex(); });
     return out;
 }
 
@@ -520,32 +520,32 @@ void TableView::renumberSorting()
 {
     int i = 0;
     for (GridColumn *c : sortedColumns())
-        c->m_sortIndex = i++;
+        c->placeInSorting(i++);
     for (const auto &c : m_columns)
-        if (c->m_sortOrder == SortOrder::None)
-            c->m_sortIndex = -1;
+        if (c->sortOrder() == SortOrder::None)
+            c->placeInSorting(-1);
 }
 
 void TableView::renumberGrouping()
 {
     int i = 0;
     for (GridColumn *c : groupedColumns())
-        c->m_groupIndex = i++;
+        c->placeInGrouping(i++);
 }
 
 void TableView::setColumnSortIndex(GridColumn *column, int index)
 {
     std::vector<GridColumn *> list = sortedColumns();
     std::erase(list, column);
-    if (column->m_sortOrder != SortOrder::None) {
+    if (column->sortOrder() != SortOrder::None) {
         index = index < 0 ? int(list.size()) : std::min(index, int(list.size()));
         list.insert(list.begin() + index, column);
     }
     int i = 0;
     for (GridColumn *c : list)
-        c->m_sortIndex = i++;
-    if (column->m_sortOrder == SortOrder::None)
-        column->m_sortIndex = -1;
+        c->placeInSorting(i++);
+    if (column->sortOrder() == SortOrder::None)
+        column->placeInSorting(-1);
 }
 
 void TableView::setColumnGroupIndex(GridColumn *column, int index)
@@ -556,11 +556,11 @@ void TableView::setColumnGroupIndex(GridColumn *column, int index)
         index = std::min(index, int(list.size()));
         list.insert(list.begin() + index, column);
     } else {
-        column->m_groupIndex = -1;
+        column->placeInGrouping(-1);
     }
     int i = 0;
     for (GridColumn *c : list)
-        c->m_groupIndex = i++;
+        c->placeInGrouping(i++);
 }
 
 void TableView::sortBy(GridColumn *column, SortOrder order, bool addToSorting)
@@ -570,9 +570,8 @@ void TableView::sortBy(GridColumn *column, SortOrder order, bool addToSorting)
     beginUpdate();
     if (!addToSorting) {
         for (const auto &c : m_columns) {
-            if (c.get() != column && c->m_groupIndex < 0 && c->m_sortOrder != SortOrder::None) {
-                c->m_sortOrder = SortOrder::None;
-                c->m_sortIndex = -1;
+            if (c.get() != column && c->groupIndex() < 0 && c->sortOrder() != SortOrder::None) {
+                c->dropSorting();
             }
         }
     }
@@ -586,9 +585,8 @@ void TableView::sortBy(GridColumn *column, SortOrder order, bool addToSorting)
 void TableView::clearSorting()
 {
     for (const auto &c : m_columns) {
-        if (c->m_groupIndex < 0) {
-            c->m_sortOrder = SortOrder::None;
-            c->m_sortIndex = -1;
+        if (c->groupIndex() < 0) {
+            c->dropSorting();
         }
     }
     renumberSorting();
@@ -606,7 +604,7 @@ void TableView::groupBy(GridColumn *column, int groupIndex)
 void TableView::clearGrouping()
 {
     for (const auto &c : m_columns)
-        c->m_groupIndex = -1;
+        c->placeInGrouping(-1);
     changed(RowsChanged | ColumnsChanged);
     emit groupingChanged();
 }
@@ -618,21 +616,21 @@ void TableView::collapseAll() { m_model->setAllExpanded(false); }
 
 QVariant TableView::footerSummaryValue(const GridColumn *column) const
 {
-    if (!column || column->m_footerSummary == SummaryKind::None || column->m_field < 0)
+    if (!column || column->footerSummary() == SummaryKind::None || column->fieldIndex() < 0)
         return QVariant();
     auto it = m_summaryCache.constFind(column);
     if (it != m_summaryCache.constEnd())
         return *it;
-    const QVariant v = m_model->summary(column->m_field, column->m_footerSummary);
+    const QVariant v = m_model->summary(column->fieldIndex(), column->footerSummary());
     m_summaryCache.insert(column, v);
     return v;
 }
 
 QString TableView::footerSummaryText(const GridColumn *column) const
 {
-    if (!column || column->m_footerSummary == SummaryKind::None || column->m_field < 0 || !m_dataset)
+    if (!column || column->footerSummary() == SummaryKind::None || column->fieldIndex() < 0 || !m_dataset)
         return QString();
-    return summaryText(*m_dataset, column->m_field, column->m_footerSummary, footerSummaryValue(column));
+    return summaryText(*m_dataset, column->fieldIndex(), column->footerSummary(), footerSummaryValue(column));
 }
 
 // ---- focus and records
@@ -657,12 +655,12 @@ GridColumn *TableView::focusedColumn() const { return columnOfField(m_table->cur
 
 void TableView::setFocusedColumn(GridColumn *column)
 {
-    if (!column || column->m_field < 0)
+    if (!column || column->fieldIndex() < 0)
         return;
     const int row = std::max(0, focusedRow());
     if (row >= m_model->rowCount())
         return;
-    m_table->selectionModel()->setCurrentIndex(m_model->index(row, column->m_field), QItemSelectionModel::NoUpdate);
+    m_table->selectionModel()->setCurrentIndex(m_model->index(row, column->fieldIndex()), QItemSelectionModel::NoUpdate);
 }
 
 std::vector<int> TableView::selectedRows() const
@@ -708,14 +706,14 @@ void TableView::insertRecord()
     if (m_behavior.focusFirstCellOnNewRecord || !target) {
         target = nullptr;
         for (const auto &c : m_columns) {
-            if (c->m_field >= 0 && !m_header->isSectionHidden(c->m_field)
-                && (m_model->flags(m_model->index(row, c->m_field)) & Qt::ItemIsEditable)) {
+            if (c->fieldIndex() >= 0 && !m_header->isSectionHidden(c->fieldIndex())
+                && (m_model->flags(m_model->index(row, c->fieldIndex())) & Qt::ItemIsEditable)) {
                 target = c.get();
                 break;
             }
         }
     }
-    const int column = target ? target->m_field : std::max(0, m_table->currentIndex().column());
+    const int column = target ? target->fieldIndex() : std::max(0, m_table->currentIndex().column());
     m_syncing = true;
     m_table->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;
@@ -864,7 +862,7 @@ void TableView::onHeaderClicked(int logical)
         emit sortingChanged();
         return;
     }
-    const SortOrder order = col->m_sortOrder == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    const SortOrder order = col->sortOrder() == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
     sortBy(col, order, mods & Qt::ShiftModifier);
 }
 
@@ -873,8 +871,8 @@ void TableView::onSectionMoved()
     if (m_syncing)
         return;
     std::stable_sort(m_columns.begin(), m_columns.end(), [this](const auto &a, const auto &b) {
-        const int va = a->m_field >= 0 ? m_header->visualIndex(a->m_field) : 1 << 30;
-        const int vb = b->m_field >= 0 ? m_header->visualIndex(b->m_field) : 1 << 30;
+        const int va = a->fieldIndex() >= 0 ? m_header->visualIndex(a->fieldIndex()) : 1 << 30;
+        const int vb = b->fieldIndex() >= 0 ? m_header->visualIndex(b->fieldIndex()) : 1 << 30;
         return va < vb;
     });
     m_footer->update();
@@ -888,13 +886,13 @@ void TableView::onSectionResized(int logical, int newSize)
     GridColumn *col = columnOfField(logical);
     if (!col || newSize == 0)
         return;
-    if (newSize < col->m_minWidth) {
+    if (newSize < col->minWidth()) {
         m_syncing = true;
-        m_header->resizeSection(logical, col->m_minWidth);
+        m_header->resizeSection(logical, col->minWidth());
         m_syncing = false;
-        newSize = col->m_minWidth;
+        newSize = col->minWidth();
     }
-    col->m_width = newSize;
+    col->takeWidth(newSize);
     m_footer->update();
     m_table->invalidateRowHeights();
     if (m_view.headerAutoHeight) {
@@ -932,7 +930,7 @@ void TableView::applyBestFit()
 {
     beginUpdate();
     for (const auto &c : m_columns)
-        if (c->m_visible && c->m_field >= 0)
+        if (c->isVisible() && c->fieldIndex() >= 0)
             c->applyBestFit();
     endUpdate();
 }
@@ -956,14 +954,16 @@ void TableView::closeColumnChooser()
         m_chooser->close();
 }
 
+void TableView::setColumnDrag(ColumnDrag *drag) { m_drag = drag; }
+
 void TableView::showValueFilter(GridColumn *column)
 {
     if (!column || !m_customize.columnFiltering)
         return;
     auto *popup = new ValueFilterPopup(this, column);
-    QRect r = m_header->filterButtonRect(column->m_field);
+    QRect r = m_header->filterButtonRect(column->fieldIndex());
     if (!r.isValid())
-        r = QRect(m_header->sectionViewportPosition(column->m_field), 0, m_header->sectionSize(column->m_field), m_header->height());
+        r = QRect(m_header->sectionViewportPosition(column->fieldIndex()), 0, m_header->sectionSize(column->fieldIndex()), m_header->height());
     popup->move(m_header->viewport()->mapToGlobal(QPoint(r.left(), m_header->height())));
     popup->show();
 }

@@ -18,9 +18,9 @@
 #include "ui/grid/grid_style.h"
 #include "ui/grid/table_view_options.h"
 
-#include <QHash>
 #include "data/db/dataset.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -28,7 +28,6 @@
 
 class QMenu;
 class QScrollBar;
-
 
 namespace ui::grid {
 
@@ -163,6 +162,29 @@ public:
     GridDelegate *delegate() const { return m_delegate; }
     int rowHeight() const;
 
+    // ---- for the view's parts (columns, table, selection, drags, layout streams)
+    enum Change { ColumnsChanged = 1, RowsChanged = 2, SummariesChanged = 4, OptionsChanged = 8 };
+    // Something of the view changed: applied at endUpdate(), or at once outside an update.
+    void changed(int what);
+    // Sort and group indexes made 0..n-1 in their present order (after columns were read whole).
+    void renumberSorting();
+    void renumberGrouping();
+    // Called by a column whose sort or group index changes: the other columns make room.
+    void setColumnSortIndex(GridColumn *column, int index);
+    void setColumnGroupIndex(GridColumn *column, int index);
+    // A column's footer value is to be computed again.
+    void forgetSummary(const GridColumn *column) { m_summaryCache.remove(column); }
+    // False (the focus stays) when the record being edited cannot be posted.
+    bool canLeaveRow(int fromRow, int toRow);
+    void focusedRowChanged(int row);
+    // Typing in a sorted column: moves to the first record whose text starts with text; the text
+    // typed so far is kept until another key (or Escape) ends the search.
+    bool incrementalSearch(const QString &text);
+    const QString &searchText() const { return m_searchText; }
+    void setSearchText(const QString &text) { m_searchText = text; }
+    // The drag under way (set by the drag itself; it is a child of the view, which owns it).
+    void setColumnDrag(ColumnDrag *drag);
+
 signals:
     void columnsChanged();       // added, removed, moved, resized, shown or hidden
     void filterChanged();
@@ -172,36 +194,18 @@ signals:
     void focusedRecordChanged();
 
 private:
-    friend class GridColumn;
-    friend class ColumnDrag;
-    friend class LayoutStream;
-    friend class GridTable;
-    friend class GridHeader;
-    friend class GridSelectionModel;
-
-    enum Change { ColumnsChanged = 1, RowsChanged = 2, SummariesChanged = 4, OptionsChanged = 8 };
-    void changed(int what);
     void applyPending();
     void applyColumns();
     void applyRowSpec();
     GridModel::RowSpec makeRowSpec() const;
     void applyOptions();
     void bindColumns();
-    void updateParts();
-    void renumberSorting();
-    void renumberGrouping();
 
-    // Called by the table.
-    bool canLeaveRow(int fromRow, int toRow);
-    void focusedRowChanged(int row);
     void restoreFocusAfterRebuild();
     void onDatasetCurrentChanged(int datasetRow);
     void onHeaderClicked(int logical);
     void onSectionMoved();
     void onSectionResized(int logical, int newSize);
-    bool incrementalSearch(const QString &text);
-    void setColumnSortIndex(GridColumn *column, int index);
-    void setColumnGroupIndex(GridColumn *column, int index);
     void commitEditor();
     void paintEvent(QPaintEvent *event) override;
 

@@ -3,12 +3,12 @@
 // each group with one assignment, in the order the builder chooses, and a setter on the view applies
 // the whole group at once.
 
+#include "ui/grid/group_footers_mode.h"
+
 #include <QColor>
 #include <QString>
 
 namespace ui::grid {
-
-enum class GroupFootersMode { Invisible, VisibleWhenExpanded, Always };
 
 enum class SummaryKind { None, Sum, Min, Max, Count, Average };
 

@@ -683,6 +683,8 @@ private slots:
             reference.setRowSpec(m->rowSpec());
             reference.setDataset(&f.people);
             const QByteArray context = QStringLiteral("step %1: %2").arg(step).arg(what).toUtf8();
+            const QString inconsistency = m->shownRows().checkConsistency();
+            QVERIFY2(inconsistency.isEmpty(), qPrintable(QString::fromUtf8(context) + QLatin1Char(' ') + inconsistency));
             if (describeRows(*m) != describeRows(reference)) {
                 qWarning().noquote() << context << "\nrow by row:\n" << describeRows(*m).join(QLatin1Char('\n'))
                                      << "\nrebuilt:\n" << describeRows(reference).join(QLatin1Char('\n'));
