@@ -1,0 +1,477 @@
+#include "ui/export/biff8_workbook.h"
+
+#include "core/errors.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace ui::report {
+
+namespace {
+
+// Record types.
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kWindow1 = 0x003D, kDateMode = 0x0022,
+                  kFont = 0x0031, kFormat = 0x041E, kXf = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085,
+                  kSst = 0x00FC, kContinue = 0x003C, kExtSst = 0x00FF, kColInfo = 0x007D, kDimensions = 0x0200,
+                  kWindow2 = 0x023E, kNumber = 0x0203, kLabelSst = 0x00FD, kBoolErr = 0x0205, kBlank = 0x0201;
+
+// Colours of the default palette.
+constexpr quint8 kSilver = 0x16, kLavender = 0x1F;
+constexpr int kFirstCellXf = 16;       // 0-14 style XFs, 15 the default cell XF
+constexpr quint16 kFirstCustomFormat = 164;
+
+class Out {
+public:
+    explicit Out(QByteArray &bytes) : m_b(bytes) {}
+    void u8(quint8 v) { m_b.append(char(v)); }
+    void u16(quint16 v)
+    {
+        const char c[2] = {char(v & 0xFF), char(v >> 8)};
+        m_b.append(c, 2);
+    }
+    void u32(quint32 v)
+    {
+        const char c[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+        m_b.append(c, 4);
+    }
+    void f64(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        u32(quint32(bits));
+        u32(quint32(bits >> 32));
+    }
+    void header(quint16 type, quint16 size)
+    {
+        u16(type);
+        u16(size);
+    }
+    // Starts a record whose size is patched by end().
+    void begin(quint16 type)
+    {
+        m_start = m_b.size();
+        header(type, 0);
+    }
+    void end()
+    {
+        const qsizetype size = m_b.size() - m_start - 4;
+        Q_ASSERT(size <= Biff8Workbook::kMaxRecordBody);
+        m_b[m_start + 2] = char(size & 0xFF);
+        m_b[m_start + 3] = char(size >> 8);
+    }
+    qsizetype room() const { return Biff8Workbook::kMaxRecordBody - (m_b.size() - m_start - 4); }
+    qsizetype offsetInRecord() const { return m_b.size() - m_start; }
+    qsizetype size() const { return m_b.size(); }
+    QByteArray &bytes() { return m_b; }
+
+private:
+    QByteArray &m_b;
+    qsizetype m_start = 0;
+};
+
+bool needsHighBytes(const QString &s)
+{
+    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
+void chars(Out &out, const QString &s, qsizetype from, qsizetype count, bool high)
+{
+    const QChar *p = s.constData() + from;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (high)
+            out.u16(p[i].unicode());
+        else
+            out.u8(quint8(p[i].unicode()));
+    }
+}
+
+// Short string with an 8-bit length (font and sheet names), always as UTF-16.
+void shortString(Out &out, const QString &s)
+{
+    out.u8(quint8(s.size()));
+    out.u8(1);
+    chars(out, s, 0, s.size(), true);
+}
+
+QString sheetName(const QString &title, int index)
+{
+    QString base = title.isEmpty() ? QStringLiteral("Отчет") : title;
+    for (QChar &c : base)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
+    const QString suffix = index == 0 ? QString() : QStringLiteral(" (%1)").arg(index + 1);
+    return base.left(31 - suffix.size()) + suffix;
+}
+
+struct XfKey {
+    quint8 font; // 0 regular, 1 bold
+    quint16 format;
+    quint8 fill; // palette index, 0 = none
+    bool operator<(const XfKey &o) const
+    {
+        return std::tie(font, format, fill) < std::tie(o.font, o.format, o.fill);
+    }
+};
+
+class Builder {
+public:
+    Builder(const ReportSource &source, ExportProgress *progress) : m_source(source), m_progress(progress) {}
+
+    QByteArray build()
+    {
+        const auto &columns = m_source.columns();
+        if (int(columns.size()) > Biff8Workbook::kMaxColumns)
+            throw core::Error(QStringLiteral("В файле XLS помещается не более %1 столбцов, а в представлении их %2.")
+                                  .arg(Biff8Workbook::kMaxColumns)
+                                  .arg(columns.size()));
+        m_dateFormat = formatId(QStringLiteral("dd.mm.yyyy"));
+        m_dateTimeFormat = formatId(QStringLiteral("dd.mm.yyyy hh:mm:ss"));
+        for (const ReportColumn &c : columns)
+            m_columnFormats.push_back(formatId(Biff8Workbook::numberFormat(c)));
+
+        const qsizetype total = m_source.rowCount();
+        std::vector<QByteArray> sheets;
+        qsizetype next = 0;
+        do {
+            const qsizetype count = std::min<qsizetype>(total - next, Biff8Workbook::kRowsPerSheet - 1);
+            sheets.push_back(buildSheet(next, count, sheets.empty()));
+            next += count;
+        } while (next < total);
+
+        QByteArray stream;
+        std::vector<qsizetype> sheetOffsetPatches;
+        buildGlobals(stream, int(sheets.size()), sheetOffsetPatches);
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            const quint32 pos = quint32(stream.size());
+            for (int b = 0; b < 4; ++b)
+                stream[sheetOffsetPatches[i] + b] = char((pos >> (8 * b)) & 0xFF);
+            stream += sheets[i];
+        }
+        return stream;
+    }
+
+private:
+    quint16 formatId(const QString &format)
+    {
+        if (format == QLatin1String("General"))
+            return 0;
+        auto it = m_formats.find(format);
+        if (it == m_formats.end())
+            it = m_formats.insert(format, quint16(kFirstCustomFormat + m_formats.size()));
+        return *it;
+    }
+
+    quint16 xf(quint8 font, quint16 format, quint8 fill)
+    {
+        const XfKey key{font, format, fill};
+        auto it = m_xfs.find(key);
+        if (it == m_xfs.end())
+            it = m_xfs.emplace(key, quint16(kFirstCellXf + m_xfs.size())).first;
+        return it->second;
+    }
+
+    quint32 stringIndex(const QString &text)
+    {
+        ++m_stringRefs;
+        const QString s = text.size() > Biff8Workbook::kMaxText ? text.left(Biff8Workbook::kMaxText) : text;
+        auto it = m_stringIds.constFind(s);
+        if (it != m_stringIds.cend())
+            return *it;
+        const quint32 id = quint32(m_strings.size());
+        m_strings.push_back(s);
+        m_stringIds.insert(s, id);
+        return id;
+    }
+
+    void cell(Out &out, quint16 r, quint16 c, const ReportCell &cell, quint8 font, quint8 fill)
+    {
+        switch (cell.type) {
+        case CellType::Empty:
+            if (fill != 0) {
+                out.header(kBlank, 6);
+                out.u16(r);
+                out.u16(c);
+                out.u16(xf(font, 0, fill));
+            }
+            break;
+        case CellType::Text:
+            out.header(kLabelSst, 10);
+            out.u16(r);
+            out.u16(c);
+            out.u16(xf(font, 0, fill));
+            out.u32(stringIndex(cell.text));
+            break;
+        case CellType::Number:
+        case CellType::Date: {
+            const quint16 format = cell.type == CellType::Number ? m_columnFormats[c]
+                                   : cell.hasTime               ? m_dateTimeFormat
+                                                                : m_dateFormat;
+            out.header(kNumber, 14);
+            out.u16(r);
+            out.u16(c);
+            out.u16(xf(font, format, fill));
+            out.f64(cell.number);
+            break;
+        }
+        case CellType::Boolean:
+            out.header(kBoolErr, 8);
+            out.u16(r);
+            out.u16(c);
+            out.u16(xf(font, 0, fill));
+            out.u8(cell.number != 0 ? 1 : 0);
+            out.u8(0);
+            break;
+        }
+    }
+
+    QByteArray buildSheet(qsizetype first, qsizetype count, bool selected)
+    {
+        const auto &columns = m_source.columns();
+        const quint16 ncols = quint16(columns.size());
+        QByteArray bytes;
+        bytes.reserve(64 + count * qsizetype(ncols) * 14);
+        Out out(bytes);
+        out.header(kBof, 16);
+        out.u16(0x0600);
+        out.u16(0x0010);
+        out.u16(0x0DBB);
+        out.u16(0x07CC);
+        out.u32(0);
+        out.u32(6);
+        for (quint16 c = 0; c < ncols; ++c) {
+            out.header(kColInfo, 12);
+            out.u16(c);
+            out.u16(c);
+            out.u16(quint16(Biff8Workbook::columnWidthUnits(columns[c].width)));
+            out.u16(15);
+            out.u16(0);
+            out.u16(0);
+        }
+        out.header(kDimensions, 14);
+        out.u32(0);
+        out.u32(quint32(count + 1));
+        out.u16(0);
+        out.u16(ncols);
+        out.u16(0);
+
+        ReportCell caption;
+        for (quint16 c = 0; c < ncols; ++c) {
+            caption.setText(columns[c].caption);
+            cell(out, 0, c, caption, 1, kSilver);
+        }
+        ReportRow row;
+        for (qsizetype i = 0; i < count; ++i) {
+            m_source.row(first + i, row);
+            const quint16 r = quint16(i + 1);
+            quint8 font = 0, fill = 0;
+            switch (row.kind) {
+            case RowKind::Data: break;
+            case RowKind::Group: font = 1; fill = kLavender; break;
+            case RowKind::GroupFooter:
+            case RowKind::Footer: font = 1; break;
+            }
+            const quint16 n = quint16(std::min<std::size_t>(row.cells.size(), ncols));
+            for (quint16 c = 0; c < n; ++c)
+                cell(out, r, c, row.cells[c], font, fill);
+            reportProgress(m_progress, first + i + 1, m_source.rowCount());
+        }
+
+        out.header(kWindow2, 18);
+        out.u16(selected ? 0x06B6 : 0x04B6);
+        out.u16(0);
+        out.u16(0);
+        out.u16(64);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0);
+        out.u32(0);
+        out.header(kEof, 0);
+        return bytes;
+    }
+
+    void font(Out &out, bool bold)
+    {
+        const QString name = QStringLiteral("Arial");
+        out.header(kFont, quint16(16 + name.size() * 2));
+        out.u16(200); // 10 points in twips
+        out.u16(0);
+        out.u16(0x7FFF);
+        out.u16(bold ? 700 : 400);
+        out.u16(0);
+        out.u8(0);
+        out.u8(0);
+        out.u8(1); // default charset
+        out.u8(0);
+        shortString(out, name);
+    }
+
+    void xfRecord(Out &out, quint16 fontIndex, quint16 format, bool style, quint8 fill)
+    {
+        out.header(kXf, 20);
+        out.u16(fontIndex);
+        out.u16(format);
+        out.u16(style ? 0xFFF5 : 0x0001);
+        out.u8(0x20); // bottom aligned, general horizontal
+        out.u8(0);
+        out.u8(0);
+        out.u8(style ? 0x00 : 0xF8);
+        out.u32(0);
+        out.u32(fill ? (1u << 26) : 0); // solid pattern
+        out.u16(quint16((fill ? fill : 64) | (65 << 7)));
+    }
+
+    void buildGlobals(QByteArray &stream, int sheetCount, std::vector<qsizetype> &offsetPatches)
+    {
+        Out out(stream);
+        out.header(kBof, 16);
+        out.u16(0x0600);
+        out.u16(0x0005);
+        out.u16(0x0DBB);
+        out.u16(0x07CC);
+        out.u32(0);
+        out.u32(6);
+        out.header(kCodePage, 2);
+        out.u16(1200);
+        out.header(kWindow1, 18);
+        out.u16(0);
+        out.u16(0);
+        out.u16(0x4000);
+        out.u16(0x2000);
+        out.u16(0x0038);
+        out.u16(0);
+        out.u16(0);
+        out.u16(1);
+        out.u16(0x0258);
+        out.header(kDateMode, 2);
+        out.u16(0);
+        // Font 4 does not exist in the format's numbering, so four records give fonts 0-3.
+        font(out, false);
+        font(out, true);
+        font(out, false);
+        font(out, false);
+        std::vector<std::pair<quint16, QString>> formats;
+        for (auto it = m_formats.cbegin(); it != m_formats.cend(); ++it)
+            formats.emplace_back(it.value(), it.key());
+        std::sort(formats.begin(), formats.end());
+        for (const auto &[id, text] : formats) {
+            out.header(kFormat, quint16(5 + text.size() * 2));
+            out.u16(id);
+            out.u16(quint16(text.size()));
+            out.u8(1);
+            chars(out, text, 0, text.size(), true);
+        }
+        for (int i = 0; i < 15; ++i)
+            xfRecord(out, 0, 0, true, 0);
+        xfRecord(out, 0, 0, false, 0);
+        std::vector<std::pair<quint16, XfKey>> xfs;
+        for (const auto &[key, id] : m_xfs)
+            xfs.emplace_back(id, key);
+        std::sort(xfs.begin(), xfs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[id, key] : xfs)
+            xfRecord(out, key.font, key.format, false, key.fill);
+        out.header(kStyle, 4);
+        out.u16(0x8000);
+        out.u8(0);
+        out.u8(0xFF);
+        for (int i = 0; i < sheetCount; ++i) {
+            const QString name = sheetName(m_source.title(), i);
+            out.header(kBoundSheet, quint16(8 + name.size() * 2));
+            offsetPatches.push_back(out.size());
+            out.u32(0);
+            out.u8(0);
+            out.u8(0);
+            shortString(out, name);
+        }
+        sharedStrings(out);
+        out.header(kEof, 0);
+    }
+
+    // The shared string table, split into CONTINUE records where it outgrows one record. A string's
+    // header never splits; its characters may, and each continued part repeats the encoding flag.
+    void sharedStrings(Out &out)
+    {
+        const quint32 unique = quint32(m_strings.size());
+        const quint32 perBucket = std::max<quint32>(8, (unique + 127) / 128);
+        struct Bucket {
+            quint32 position;
+            quint16 offset;
+        };
+        std::vector<Bucket> buckets;
+        out.begin(kSst);
+        out.u32(m_stringRefs);
+        out.u32(unique);
+        for (quint32 k = 0; k < unique; ++k) {
+            const QString &s = m_strings[k];
+            const bool high = needsHighBytes(s);
+            const int unit = high ? 2 : 1;
+            if (out.room() < 3 + (s.isEmpty() ? 0 : unit)) {
+                out.end();
+                out.begin(kContinue);
+            }
+            if (k % perBucket == 0)
+                buckets.push_back({quint32(out.size()), quint16(out.offsetInRecord())});
+            out.u16(quint16(s.size()));
+            out.u8(high ? 1 : 0);
+            qsizetype pos = 0;
+            while (pos < s.size()) {
+                const qsizetype n = std::min<qsizetype>(s.size() - pos, out.room() / unit);
+                if (n == 0) {
+                    out.end();
+                    out.begin(kContinue);
+                    out.u8(high ? 1 : 0);
+                    continue;
+                }
+                chars(out, s, pos, n, high);
+                pos += n;
+            }
+        }
+        out.end();
+        out.begin(kExtSst);
+        out.u16(quint16(perBucket));
+        for (const Bucket &b : buckets) {
+            out.u32(b.position);
+            out.u16(b.offset);
+            out.u16(0);
+        }
+        out.end();
+    }
+
+    const ReportSource &m_source;
+    ExportProgress *m_progress;
+    QHash<QString, quint16> m_formats;
+    std::vector<quint16> m_columnFormats;
+    quint16 m_dateFormat = 0, m_dateTimeFormat = 0;
+    std::map<XfKey, quint16> m_xfs;
+    std::vector<QString> m_strings;
+    QHash<QString, quint32> m_stringIds;
+    quint32 m_stringRefs = 0;
+};
+
+} // namespace
+
+QByteArray Biff8Workbook::build(const ReportSource &source, ExportProgress *progress)
+{
+    return Builder(source, progress).build();
+}
+
+int Biff8Workbook::columnWidthUnits(int pixels)
+{
+    // About seven pixels per character of the default font, plus the cell's padding.
+    return std::clamp((std::max(pixels, 0) * 256 + 3) / 7, 256, 255 * 256);
+}
+
+QString Biff8Workbook::numberFormat(const ReportColumn &column)
+{
+    // Without fixed decimals the value shows as stored, whatever its grouping.
+    if (column.decimals < 0)
+        return QStringLiteral("General");
+    QString format = column.thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (column.decimals > 0)
+        format += QLatin1Char('.') + QString(column.decimals, QLatin1Char('0'));
+    return format;
+}
+
+} // namespace ui::report
