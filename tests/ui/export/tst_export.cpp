@@ -1,3 +1,4 @@
+#include "codec/en_dec_compress.h"
 #include "core/errors.h"
 #include "core/scripted_dialog_service.h"
 #include "data/db/connection.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 using namespace ui::report;
@@ -561,6 +563,59 @@ private slots:
             QVERIFY(page.contains(QLocale().toString(link.printedAt, QLocale::ShortFormat)));
         }
         QVERIFY(QString::fromUtf8(pages[2]).contains(QStringLiteral("Строка 99")));
+    }
+
+    // The command-line export: the program's database and object view, a clear refusal otherwise.
+    void commandLineExport()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("zep.dat"));
+        codec::DecodeFile(QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat"), db, QStringLiteral("TundraFoxel"));
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(db.toUtf8().constData(), &h), SQLITE_OK);
+        sqlite3_exec(h,
+                     "insert into employees(id, full_name) values (1, 'Сидорова Анна');"
+                     "insert into member_kinds(id, name, fee, period) values (1, 'Обычный', 1200, 'Ежегодно');"
+                     "insert into members(id, full_name, join_date, status) values (1, 'Петров Пётр', '2024-01-01', 'Действующий');"
+                     "insert into contributions(id, pay_date, employee_id, member_id, kind_id, amount, pay_form)"
+                     "  values (1, '2024-05-01', 1, 1, 1, 1500.5, 'Наличные');",
+                     nullptr, nullptr, nullptr);
+        auto zepexport = [&](const QStringList &args, QString *err = nullptr) {
+            QProcess p;
+            p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zepexport"), args);
+            p.waitForFinished(120000);
+            if (err)
+                *err = QString::fromLocal8Bit(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        const QStringList args{QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--format"),
+                               QStringLiteral("csv"), csv};
+        QString err;
+        // Held by another process (the program), the database is refused.
+        sqlite3_exec(h, "begin exclusive", nullptr, nullptr, nullptr);
+        QCOMPARE(zepexport(args, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("уже открыта")), qPrintable(err));
+        QVERIFY(!QFile::exists(csv));
+        sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+
+        QCOMPARE(zepexport(args, &err), 0);
+        const QString text = QString::fromUtf8(testFileBytes(csv));
+        QVERIFY2(text.contains(QStringLiteral("Сидорова Анна,Петров Пётр,Обычный,")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("\r\n")), 2);
+
+        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_99"), QStringLiteral("--format"),
+                            QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))}, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("bo_99"), Qt::CaseInsensitive), qPrintable(err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.xls"))));
+        QCOMPARE(zepexport(QStringList{QStringLiteral("--view"), QStringLiteral("Мой")} + args, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("не доступно")), qPrintable(err));
+        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--format"),
+                            QStringLiteral("doc"), dir.filePath(QStringLiteral("x.doc"))}), 2);
+        QCOMPARE(zepexport({QStringLiteral("--db"), dir.filePath(QStringLiteral("none.dat")), QStringLiteral("--object"),
+                            QStringLiteral("bo_04"), QStringLiteral("--format"), QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))}), 1);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.dat"))));
     }
 
 private:
