@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace ui::report {
 
@@ -79,12 +80,19 @@ bool needsHighBytes(const QString &s)
 
 void chars(Out &out, const QString &s, qsizetype from, qsizetype count, bool high)
 {
+    QByteArray &bytes = out.bytes();
+    const qsizetype at = bytes.size();
+    bytes.resize(at + count * (high ? 2 : 1));
+    char *to = bytes.data() + at;
     const QChar *p = s.constData() + from;
     for (qsizetype i = 0; i < count; ++i) {
-        if (high)
-            out.u16(p[i].unicode());
-        else
-            out.u8(quint8(p[i].unicode()));
+        const char16_t c = p[i].unicode();
+        if (high) {
+            *to++ = char(c & 0xFF);
+            *to++ = char(c >> 8);
+        } else {
+            *to++ = char(c);
+        }
     }
 }
 
@@ -105,6 +113,50 @@ QString sheetName(const QString &title, int index)
     const QString suffix = index == 0 ? QString() : QStringLiteral(" (%1)").arg(index + 1);
     return base.left(31 - suffix.size()) + suffix;
 }
+
+// The shared strings in the order first met, with an open-addressing index over them: a report of
+// a hundred thousand rows interns hundreds of thousands of texts, and a node per text would cost
+// more than the rest of the workbook.
+class StringTable {
+public:
+    quint32 intern(const QString &s)
+    {
+        if ((m_strings.size() + 1) * 2 > m_slots.size())
+            grow();
+        const std::size_t hash = qHash(s);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0) {
+                m_slots[i] = quint32(m_strings.size()) + 1;
+                m_strings.push_back(s);
+                m_hashes.push_back(hash);
+                return quint32(m_strings.size()) - 1;
+            }
+            if (m_hashes[slot - 1] == hash && m_strings[slot - 1] == s)
+                return slot - 1;
+        }
+    }
+    const std::vector<QString> &strings() const { return m_strings; }
+
+private:
+    void grow()
+    {
+        std::vector<quint32> table(std::max<std::size_t>(1024, m_slots.size() * 2), 0);
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t id = 0; id < m_strings.size(); ++id) {
+            std::size_t i = m_hashes[id] & mask;
+            while (table[i] != 0)
+                i = (i + 1) & mask;
+            table[i] = quint32(id) + 1;
+        }
+        m_slots.swap(table);
+    }
+
+    std::vector<QString> m_strings;
+    std::vector<std::size_t> m_hashes;
+    std::vector<quint32> m_slots; // id + 1, 0 = free; the size is a power of two
+};
 
 struct XfKey {
     quint8 font; // 0 regular, 1 bold
@@ -127,6 +179,7 @@ public:
             throw core::Error(QStringLiteral("В файле XLS помещается не более %1 столбцов, а в представлении их %2.")
                                   .arg(Biff8Workbook::kMaxColumns)
                                   .arg(columns.size()));
+        m_xfCache.assign(std::size_t(kKinds) * columns.size() * kVariants, 0);
         m_dateFormat = formatId(QStringLiteral("dd.mm.yyyy"));
         m_dateTimeFormat = formatId(QStringLiteral("dd.mm.yyyy hh:mm:ss"));
         for (const ReportColumn &c : columns)
@@ -177,54 +230,76 @@ private:
     {
         ++m_stringRefs;
         const QString s = text.size() > Biff8Workbook::kMaxText ? text.left(Biff8Workbook::kMaxText) : text;
-        auto it = m_stringIds.constFind(s);
-        if (it != m_stringIds.cend())
-            return *it;
-        const quint32 id = quint32(m_strings.size());
-        m_strings.push_back(s);
-        m_stringIds.insert(s, id);
-        return id;
+        return m_strings.intern(s);
     }
 
-    void cell(Out &out, quint16 r, quint16 c, const ReportCell &cell, quint8 font, quint8 fill)
+    // The XF of a cell, cached by row kind, column and cell variant: the map is asked once.
+    quint16 cellXf(int kind, quint16 c, int variant, quint8 font, quint8 fill, quint16 format)
     {
+        quint16 &cached = m_xfCache[(std::size_t(kind) * m_source.columns().size() + c) * kVariants + std::size_t(variant)];
+        if (cached == 0)
+            cached = xf(font, format, fill);
+        return cached;
+    }
+
+    // Cells are whole records appended at once: this loop runs for every cell of the report.
+    void cell(QByteArray &out, int kind, quint16 r, quint16 c, const ReportCell &cell, quint8 font, quint8 fill)
+    {
+        char rec[18];
+        put16(rec + 4, r);
+        put16(rec + 6, c);
         switch (cell.type) {
         case CellType::Empty:
-            if (fill != 0) {
-                out.header(kBlank, 6);
-                out.u16(r);
-                out.u16(c);
-                out.u16(xf(font, 0, fill));
-            }
-            break;
+            if (fill == 0)
+                return;
+            put16(rec, kBlank);
+            put16(rec + 2, 6);
+            put16(rec + 8, cellXf(kind, c, 0, font, fill, 0));
+            out.append(rec, 10);
+            return;
         case CellType::Text:
-            out.header(kLabelSst, 10);
-            out.u16(r);
-            out.u16(c);
-            out.u16(xf(font, 0, fill));
-            out.u32(stringIndex(cell.text));
-            break;
+            put16(rec, kLabelSst);
+            put16(rec + 2, 10);
+            put16(rec + 8, cellXf(kind, c, 1, font, fill, 0));
+            put32(rec + 10, stringIndex(cell.text));
+            out.append(rec, 14);
+            return;
         case CellType::Number:
         case CellType::Date: {
+            const int variant = cell.type == CellType::Number ? 2 : cell.hasTime ? 4 : 3;
             const quint16 format = cell.type == CellType::Number ? m_columnFormats[c]
                                    : cell.hasTime               ? m_dateTimeFormat
                                                                 : m_dateFormat;
-            out.header(kNumber, 14);
-            out.u16(r);
-            out.u16(c);
-            out.u16(xf(font, format, fill));
-            out.f64(cell.number);
-            break;
+            put16(rec, kNumber);
+            put16(rec + 2, 14);
+            put16(rec + 8, cellXf(kind, c, variant, font, fill, format));
+            quint64 bits;
+            std::memcpy(&bits, &cell.number, 8);
+            put32(rec + 10, quint32(bits));
+            put32(rec + 14, quint32(bits >> 32));
+            out.append(rec, 18);
+            return;
         }
         case CellType::Boolean:
-            out.header(kBoolErr, 8);
-            out.u16(r);
-            out.u16(c);
-            out.u16(xf(font, 0, fill));
-            out.u8(cell.number != 0 ? 1 : 0);
-            out.u8(0);
-            break;
+            put16(rec, kBoolErr);
+            put16(rec + 2, 8);
+            put16(rec + 8, cellXf(kind, c, 5, font, fill, 0));
+            rec[10] = cell.number != 0 ? 1 : 0;
+            rec[11] = 0;
+            out.append(rec, 12);
+            return;
         }
+    }
+
+    static void put16(char *p, quint16 v)
+    {
+        p[0] = char(v & 0xFF);
+        p[1] = char(v >> 8);
+    }
+    static void put32(char *p, quint32 v)
+    {
+        put16(p, quint16(v & 0xFFFF));
+        put16(p + 2, quint16(v >> 16));
     }
 
     QByteArray buildSheet(qsizetype first, qsizetype count, bool selected)
@@ -260,11 +335,11 @@ private:
         ReportCell caption;
         for (quint16 c = 0; c < ncols; ++c) {
             caption.setText(columns[c].caption);
-            cell(out, 0, c, caption, 1, kSilver);
+            cell(bytes, 4, 0, c, caption, 1, kSilver);
         }
         ReportRow row;
         for (qsizetype i = 0; i < count; ++i) {
-            m_source.row(first + i, row);
+            m_source.row(first + i, row, Texts::UntypedOnly);
             const quint16 r = quint16(i + 1);
             quint8 font = 0, fill = 0;
             switch (row.kind) {
@@ -275,7 +350,7 @@ private:
             }
             const quint16 n = quint16(std::min<std::size_t>(row.cells.size(), ncols));
             for (quint16 c = 0; c < n; ++c)
-                cell(out, r, c, row.cells[c], font, fill);
+                cell(bytes, int(row.kind), r, c, row.cells[c], font, fill);
             reportProgress(m_progress, first + i + 1, m_source.rowCount());
         }
 
@@ -393,7 +468,8 @@ private:
     // header never splits; its characters may, and each continued part repeats the encoding flag.
     void sharedStrings(Out &out)
     {
-        const quint32 unique = quint32(m_strings.size());
+        const std::vector<QString> &strings = m_strings.strings();
+        const quint32 unique = quint32(strings.size());
         const quint32 perBucket = std::max<quint32>(8, (unique + 127) / 128);
         struct Bucket {
             quint32 position;
@@ -404,7 +480,7 @@ private:
         out.u32(m_stringRefs);
         out.u32(unique);
         for (quint32 k = 0; k < unique; ++k) {
-            const QString &s = m_strings[k];
+            const QString &s = strings[k];
             const bool high = needsHighBytes(s);
             const int unit = high ? 2 : 1;
             if (out.room() < 3 + (s.isEmpty() ? 0 : unit)) {
@@ -439,14 +515,17 @@ private:
         out.end();
     }
 
+    // Row kinds and the header row; cell variants: empty, text, number, date, date with time, boolean.
+    static constexpr int kKinds = 5, kVariants = 6;
+
     const ReportSource &m_source;
     ExportProgress *m_progress;
+    std::vector<quint16> m_xfCache;
     QHash<QString, quint16> m_formats;
     std::vector<quint16> m_columnFormats;
     quint16 m_dateFormat = 0, m_dateTimeFormat = 0;
     std::map<XfKey, quint16> m_xfs;
-    std::vector<QString> m_strings;
-    QHash<QString, quint32> m_stringIds;
+    StringTable m_strings;
     quint32 m_stringRefs = 0;
 };
 

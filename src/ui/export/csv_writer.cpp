@@ -35,7 +35,7 @@ void CsvWriter::write(const ReportSource &source, const QString &path, ExportPro
     const qsizetype total = source.rowCount();
     ReportRow row;
     for (qsizetype i = 0; i < total; ++i) {
-        source.row(i, row);
+        source.row(i, row, Texts::All);
         QByteArray &b = out.buffer();
         const std::size_t n = row.kind == RowKind::Group ? std::min<std::size_t>(1, row.cells.size()) : row.cells.size();
         for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -4,6 +4,7 @@
 #include "ui/grid/grid_model.h"
 #include "ui/grid/table_view.h"
 
+#include "data/db/column_store.h"
 #include "data/db/dataset.h"
 #include "data/db/field.h"
 
@@ -190,7 +191,50 @@ void GridReportSource::typedCell(const data::db::Field &field, Typed typed, cons
     cell.type = cell.text.isEmpty() ? CellType::Empty : CellType::Text;
 }
 
-void GridReportSource::row(qsizetype index, ReportRow &out) const
+// The typed value read from the column store itself, without the QVariant and QDateTime (whose
+// local-time conversion costs more than the rest of an export's row). False when the row's value
+// must come the usual way: the record being edited, or a value of another kind kept aside.
+bool GridReportSource::storedTypedCell(int dsRow, int field, Typed typed, ReportCell &cell) const
+{
+    using Slot = data::db::ColumnStore::Slot;
+    if (m_dataset->isEditing() && dsRow == m_dataset->recNo())
+        return false;
+    const data::db::ColumnStore &store = m_dataset->column(field);
+    if (store.isNull(dsRow)) {
+        cell.type = CellType::Empty;
+        return true;
+    }
+    if (store.hasOddValue(dsRow))
+        return false;
+    cell.hasTime = false;
+    switch (typed) {
+    case Typed::Number:
+        if (store.slot() == Slot::Int)
+            cell.number = double(store.intAt(dsRow));
+        else if (store.slot() == Slot::Real)
+            cell.number = store.realAt(dsRow);
+        else
+            return false;
+        cell.type = CellType::Number;
+        return true;
+    case Typed::Date: {
+        if (store.slot() != Slot::Date)
+            return false;
+        const std::int64_t seconds = store.intAt(dsRow); // since 1970-01-01, no time zone
+        constexpr std::int64_t kDay = 86400, kEpochSerial = 25569; // 1970-01-01
+        const std::int64_t days = seconds >= 0 ? seconds / kDay : -((-seconds + kDay - 1) / kDay);
+        const std::int64_t rest = seconds - days * kDay;
+        cell.type = CellType::Date;
+        cell.number = double(kEpochSerial + days) + double(rest) / double(kDay);
+        cell.hasTime = rest != 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
 {
     const std::size_t ncols = m_columns.size();
     out.cells.resize(ncols);
@@ -249,11 +293,25 @@ void GridReportSource::row(qsizetype index, ReportRow &out) const
             typedCell(*m_dataset->field(f), Typed::Boolean, m_dataset->value(dsRow, f), cell);
             continue;
         }
-        cell.text = m_model->data(m_model->index(r, f), Qt::DisplayRole).toString();
-        if (m_typed[k] == Typed::Text)
+        if (m_typed[k] == Typed::Text) {
+            cell.text = m_model->data(m_model->index(r, f), Qt::DisplayRole).toString();
             cell.type = cell.text.isEmpty() ? CellType::Empty : CellType::Text;
+            continue;
+        }
+        if (storedTypedCell(dsRow, f, m_typed[k], cell)) {
+            if (texts == Texts::All)
+                cell.text = m_model->data(m_model->index(r, f), Qt::DisplayRole).toString();
+            else
+                cell.text.clear();
+            continue;
+        }
+        const QVariant value = m_dataset->value(dsRow, f);
+        // A text kept in a typed column always needs its text.
+        if (texts == Texts::All || value.typeId() == QMetaType::QString)
+            cell.text = m_model->data(m_model->index(r, f), Qt::DisplayRole).toString();
         else
-            typedCell(*m_dataset->field(f), m_typed[k], m_dataset->value(dsRow, f), cell);
+            cell.text.clear();
+        typedCell(*m_dataset->field(f), m_typed[k], value, cell);
     }
 }
 

@@ -37,7 +37,7 @@ public:
     const std::vector<ReportColumn> &columns() const override { return m_columns; }
     const ReportStyles &styles() const override { return m_styles; }
     qsizetype rowCount() const override { return qsizetype(m_rows.size()) + (m_hasFooter ? 1 : 0); }
-    void row(qsizetype index, ReportRow &out) const override;
+    void row(qsizetype index, ReportRow &out, Texts texts) const override;
 
     // Days since 1899-12-30 with the time of day as the fraction, the serial of spreadsheets.
     static double dateSerial(const QDateTime &value);
@@ -45,6 +45,7 @@ public:
 private:
     enum class Typed : quint8 { Text, Number, Date, Boolean };
     void typedCell(const data::db::Field &field, Typed typed, const QVariant &value, ReportCell &cell) const;
+    bool storedTypedCell(int dsRow, int field, Typed typed, ReportCell &cell) const;
 
     const grid::TableView &m_view;
     const data::db::Dataset *m_dataset = nullptr;

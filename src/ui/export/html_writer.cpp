@@ -89,7 +89,7 @@ void HtmlWriter::write(const ReportSource &source, const QString &path, ExportPr
     ReportRow row;
     bool inFoot = false;
     for (qsizetype i = 0; i < total; ++i) {
-        source.row(i, row);
+        source.row(i, row, Texts::All);
         QByteArray &b = out.buffer();
         switch (row.kind) {
         case RowKind::Group:

@@ -140,7 +140,7 @@ void ReportPrinter::paintPage(QPainter &p, const Geometry &g, int page, int page
 
     ReportRow row;
     for (qsizetype i = 0; i < count; ++i, y += g.rowHeight) {
-        m_source.row(first + i, row);
+        m_source.row(first + i, row, Texts::All);
         const QRectF full(g.body.left(), y, g.x.back() - g.body.left(), g.rowHeight);
         if (row.kind == RowKind::Group) {
             p.fillRect(full, s.groupBackground);

@@ -31,6 +31,10 @@ struct ReportRow {
     std::vector<ReportCell> cells; // one per column; a group row's text is cells[0]
 };
 
+// Whether a row's typed cells (numbers, dates, booleans) need their display texts too: formats
+// that keep types do without them, and making them is most of the cost of a row.
+enum class Texts : quint8 { All, UntypedOnly };
+
 enum class Align : quint8 { Left, Right, Center };
 
 struct ReportColumn {
@@ -64,7 +68,8 @@ public:
     virtual const ReportStyles &styles() const = 0;
     virtual qsizetype rowCount() const = 0;
     // Fills out with row index (0 <= index < rowCount()), reusing its buffers. Writers ask in order.
-    virtual void row(qsizetype index, ReportRow &out) const = 0;
+    // With Texts::UntypedOnly the text of a typed cell may be left empty.
+    virtual void row(qsizetype index, ReportRow &out, Texts texts) const = 0;
 };
 
 // A report held in memory: for tests, benchmarks and small reports built by hand.
@@ -74,7 +79,7 @@ public:
     const std::vector<ReportColumn> &columns() const override { return m_columns; }
     const ReportStyles &styles() const override { return m_styles; }
     qsizetype rowCount() const override { return qsizetype(m_rows.size()); }
-    void row(qsizetype index, ReportRow &out) const override { out = m_rows[std::size_t(index)]; }
+    void row(qsizetype index, ReportRow &out, Texts) const override { out = m_rows[std::size_t(index)]; }
 
     void setTitle(const QString &title) { m_title = title; }
     std::vector<ReportColumn> &columns() { return m_columns; }

@@ -111,7 +111,7 @@ void XlsxWriter::write(const ReportSource &source, const QString &path, ExportPr
             check(worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].caption.toUtf8().constData(), captionFormat));
         const qsizetype count = std::min<qsizetype>(total - next, rowsPerSheet - 1);
         for (qsizetype i = 0; i < count; ++i) {
-            source.row(next + i, row);
+            source.row(next + i, row, Texts::UntypedOnly);
             const lxw_row_t r = lxw_row_t(i + 1);
             const bool bold = row.kind != RowKind::Data;
             const quint32 fill = row.kind == RowKind::Group ? kLavender : 0;

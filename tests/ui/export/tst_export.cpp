@@ -98,7 +98,7 @@ std::vector<ReportRow> allRows(const ReportSource &source)
 {
     std::vector<ReportRow> rows(std::size_t(source.rowCount()));
     for (qsizetype i = 0; i < source.rowCount(); ++i)
-        source.row(i, rows[std::size_t(i)]);
+        source.row(i, rows[std::size_t(i)], Texts::All);
     return rows;
 }
 
