@@ -171,6 +171,19 @@ insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displayl
   values (2, 'kind', 0, 3, 'Стаж', 10, 3, 2);
 )";
 
+// The bench opens a named file and runs no commands: nothing of the program is needed.
+class BenchHost final : public data::DataModuleHost {
+public:
+    void CloseObjects(const QString &) override {}
+    void LockTypeRows(bool) override {}
+    void decodeTemplate(const QString &, const QString &, const QString &) override {}
+    void runScript(const QString &) override {}
+    void setBusyCursor(bool) override {}
+    void resetProgress() override {}
+    void setCardGridMode(bool) override {}
+    void applyDataTypeRows() override {}
+};
+
 void runBizObject(const QString &dir, int rows, const char *name, const QStringList &names)
 {
     if (!wanted(names, name))
@@ -183,7 +196,8 @@ void runBizObject(const QString &dir, int rows, const char *name, const QStringL
         sqlite3_exec(db, kMetadata, nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    data::TDM dm;
+    BenchHost host;
+    data::TDM dm(host);
     dm.OpenDatabase(path);
     std::size_t valueBytes = 0;
     rawRead(dm.Conn.handle(), valueBytes);

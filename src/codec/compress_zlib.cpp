@@ -56,6 +56,8 @@ void TCompress_ZLIB::decode(QIODevice &source, QIODevice &target, qint64 count)
 
 // Inflates into a fixed piece and writes as it goes: a hostile L costs no more than the stream
 // really holds, and a stream that ends before L bytes is as damaged as one that fails its checks.
+// Bytes past L are not written, but the stream is still read to its end, so that a cut stream or
+// a wrong Adler-32 check value is caught whatever L says.
 void TCompress_ZLIB::inflateTo(const QByteArray &stored, qint64 length, QIODevice &target)
 {
     Inflater zs;
@@ -63,7 +65,7 @@ void TCompress_ZLIB::inflateTo(const QByteArray &stored, qint64 length, QIODevic
     qint64 inputLeft = stored.size() - HeaderSize;
     char piece[PieceSize];
     qint64 remaining = length;
-    while (remaining > 0) {
+    for (;;) {
         if (zs->avail_in == 0 && inputLeft > 0) {
             const auto chunk = uInt(qMin<qint64>(inputLeft, std::numeric_limits<uInt>::max()));
             zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input));
@@ -71,20 +73,26 @@ void TCompress_ZLIB::inflateTo(const QByteArray &stored, qint64 length, QIODevic
             input += chunk;
             inputLeft -= chunk;
         }
-        const auto want = uInt(qMin<qint64>(PieceSize, remaining));
+        const auto want = uInt(remaining > 0 ? qMin<qint64>(PieceSize, remaining) : PieceSize);
         zs->next_out = reinterpret_cast<Bytef *>(piece);
         zs->avail_out = want;
         const int result = inflate(zs.get(), Z_NO_FLUSH);
         const qint64 produced = want - zs->avail_out;
-        if (produced > 0) {
+        if (remaining > 0 && produced > 0) {
+            Q_ASSERT(produced <= remaining);
             writeAll(target, piece, produced);
             remaining -= produced;
         }
-        if (remaining > 0 && result == Z_STREAM_END)
-            throw core::Error(invalidDataText());
-        if (result != Z_OK && result != Z_STREAM_END)
-            throw core::Error(invalidDataText());
+        if (result == Z_STREAM_END)
+            break;
+        const bool inputUsedUp = zs->avail_in == 0 && inputLeft == 0;
+        if (result == Z_BUF_ERROR && !inputUsedUp)
+            continue; // no progress this round only because the next input piece is not fed yet
+        if (result != Z_OK || (inputUsedUp && zs->avail_out != 0))
+            throw core::Error(invalidDataText()); // damaged, or cut before the stream's end
     }
+    if (remaining > 0)
+        throw core::Error(invalidDataText());
 }
 
 void TCompress_ZLIB::encode(QIODevice &source, QIODevice &target, qint64 count)

@@ -32,7 +32,7 @@ void ErrorBox(const QString &caption, const QString &text)
     core::dialogs().showMessage(caption, text, core::MessageIcon::Error);
 }
 
-TDM::TDM(QObject *parent) : QObject(parent)
+TDM::TDM(DataModuleHost &host, QObject *parent) : QObject(parent), m_host(host)
 {
     setObjectName(QStringLiteral("DM"));
     DataModuleCreate();
@@ -61,41 +61,27 @@ void TDM::DataModuleCreate()
     ADOTFieldDefs.setMasterSource(&ADOQobjects);
     ADODataSetCmd.setObjectName(QStringLiteral("ADODataSetCmd"));
 
-    ADOTFieldDefs.beforeInsert = [this](db::Dataset &) {
-        if (setCardGridMode)
-            setCardGridMode(false);
-    };
+    ADOTFieldDefs.beforeInsert = [this](db::Dataset &) { m_host.setCardGridMode(false); };
     ADOTFieldDefs.onNewRecord = [this](db::Dataset &) { ADOTFieldDefsNewRecord(); };
-    ADOTFieldDefs.beforePost = [this](db::Dataset &) {
-        if (setCardGridMode)
-            setCardGridMode(true);
-    };
+    ADOTFieldDefs.beforePost = [this](db::Dataset &) { m_host.setCardGridMode(true); };
     ADOTFieldDefs.afterPost = [this](db::Dataset &) { ADOTFieldDefsAfterPost(); };
     ADOTFieldDefs.afterCancel = [this](db::Dataset &) { ADOTFieldDefsAfterCancel(); };
     ADOTFieldDefs.beforeDelete = [this](db::Dataset &) { RemoveRow(); };
-    ADOTFieldDefs.afterScroll = [this](db::Dataset &) {
-        if (applyDataTypeRows)
-            applyDataTypeRows();
-    };
+    ADOTFieldDefs.afterScroll = [this](db::Dataset &) { m_host.applyDataTypeRows(); };
 }
 
 void TDM::DataModuleDestroy()
 {
-    // The main window closes every object view while it still exists. No save question is asked
-    // at program end: a record still being edited is dropped.
+    // The host closes every object view while it still exists. No save question is asked at
+    // program end: a record still being edited is dropped.
     m_ending = true;
-    if (closeObjects)
-        core::guard([this] { closeObjects(QString()); });
+    core::guard([this] { m_host.CloseObjects(QString()); });
     FObjects.clear();
     m_actions.clear();
     Conn.close();
 }
 
-void TDM::LockTypeRows(bool locked)
-{
-    if (lockTypeRows)
-        lockTypeRows(locked);
-}
+void TDM::LockTypeRows(bool locked) { m_host.LockTypeRows(locked); }
 
 void TDM::OpenDatabase(const QString &path)
 {
@@ -121,9 +107,9 @@ void TDM::OpenDatabase(const QString &path)
                 core::requestQuit();
                 return;
             }
-            if (!decodeTemplate)
+            if (!QFileInfo::exists(templateFile))
                 throw core::Error(QStringLiteral("File \"%1\" not found").arg(templateFile));
-            decodeTemplate(templateFile, FDatabaseFile, kTemplateKey);
+            m_host.decodeTemplate(templateFile, FDatabaseFile, kTemplateKey);
         }
     }
     Conn.open(FDatabaseFile);

@@ -2,10 +2,11 @@
 // The data module TDM: owner of the connection, the metadata datasets, the registry of business
 // objects and the user-command actions. It lives from the main window's creation to the end of
 // the program and is destroyed before the main window. It never shows a widget: questions go
-// through the dialog service (AskYesNo, ErrorBox) and the calls it makes into the main window
-// (CloseObjects, LockTypeRows) are callbacks the window sets.
+// through the dialog service (AskYesNo, ErrorBox), and everything else it needs of the program
+// goes through its DataModuleHost.
 
 #include "data/biz_object.h"
+#include "data/data_module_host.h"
 #include "data/db/command.h"
 #include "data/db/connection.h"
 #include "data/db/dataset.h"
@@ -13,7 +14,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,8 +32,8 @@ void ErrorBox(const QString &caption, const QString &text);
 class TDM : public QObject {
     Q_OBJECT
 public:
-    // Runs DataModuleCreate.
-    explicit TDM(QObject *parent = nullptr);
+    // Runs DataModuleCreate. host must outlive the module (see DataModuleHost).
+    explicit TDM(DataModuleHost &host, QObject *parent = nullptr);
     // Runs DataModuleDestroy.
     ~TDM() override;
 
@@ -72,16 +72,6 @@ public:
     void UserSQLActionExecute(TBOUserFuncAction &sender);
     void UserScriptActionExecute(TBOUserFuncAction &sender);
 
-    // The program's side of running a script command: the script host's AddCode (which shows its
-    // own error box and then throws), the hourglass, and the progress bar reset.
-    std::function<void(const QString &code)> runScript;
-    std::function<void(bool busy)> setBusyCursor;
-    std::function<void()> resetProgress;
-    // The parameter editor's property card: grid mode off while a definition is inserted, and the
-    // rows of the current definition's data type.
-    std::function<void(bool gridMode)> setCardGridMode;
-    std::function<void()> applyDataTypeRows;
-
     // Field-definition editing events of ADOTFieldDefs.
     void ADOTFieldDefsNewRecord();
     void ADOTFieldDefsAfterPost();
@@ -89,20 +79,13 @@ public:
     void RemoveRow();
     bool newFieldDefPending() const { return FNewFieldDef; }
 
-    // Set by the main window: CloseObjects(name) closes the views of one object (all for "").
-    std::function<void(const QString &name)> closeObjects;
-    // Set by the parameter editor: LockTypeRows(lock).
-    std::function<void(bool lock)> lockTypeRows;
-    // Decodes the template into a new database (source, target, key text); set by the program
-    // (the codec sits beside this library, not below it). Without it a missing database fails.
-    std::function<void(const QString &source, const QString &target, const QString &key)> decodeTemplate;
-
 private:
     void DataModuleCreate();
     void DataModuleDestroy();
     std::unique_ptr<TBizObject> LoadBizObject(const QString &name);
     void LockTypeRows(bool locked);
 
+    DataModuleHost &m_host;
     std::map<QString, std::unique_ptr<TBizObject>> FObjects;
     std::vector<std::unique_ptr<TBOUserFuncAction>> m_actions;
     bool m_ending = false;

@@ -20,24 +20,19 @@ void TDM::UserScriptActionExecute(TBOUserFuncAction &sender)
 {
     TBizObject *object = GetBizObject(sender.ObjectName);
     const QString text = object->GetFieldParam(sender.FieldName, QStringLiteral("scripttext")).toString();
-    if (setBusyCursor)
-        setBusyCursor(true);
+    m_host.setBusyCursor(true);
     try {
-        if (!runScript)
-            throw core::Error(QStringLiteral("Сценарии недоступны."));
-        runScript(text);
+        m_host.runScript(text);
     } catch (...) {
         // The script host has shown its own error box; the command ends here without more.
     }
-    if (setBusyCursor)
-        setBusyCursor(false);
+    m_host.setBusyCursor(false);
     // A transaction the script left open would swallow every later edit of the program (and be
     // lost at exit): what the script did not commit is rolled back here.
     if (Conn.inTransaction())
         core::guard([this] { Conn.rollback(); });
     object->Query.refresh();
-    if (resetProgress)
-        resetProgress();
+    m_host.resetProgress();
 }
 
 } // namespace data

@@ -376,6 +376,11 @@ private slots:
         // check value of a long stream instead to fail after several pieces were written.
         badSecond[badSecond.size() - 2] = char(badSecond.at(badSecond.size() - 2) ^ 0x10);
         QTest::newRow("bad check after pieces") << stored(big.size(), badSecond) << big << invalid;
+        // The stream is checked to its end even when L asks for fewer bytes than it holds.
+        QTest::newRow("last byte missing") << stored(text.size(), zlib.left(zlib.size() - 1)) << text << invalid;
+        QTest::newRow("check value missing") << stored(text.size(), zlib.left(zlib.size() - 4)) << text << invalid;
+        QTest::newRow("L smaller, bad check") << stored(5, badCheck) << text.left(5) << invalid;
+        QTest::newRow("L smaller, cut stream") << stored(5, zlib.left(zlib.size() - 2)) << text.left(5) << invalid;
     }
     void decodeCases()
     {
@@ -516,6 +521,34 @@ private slots:
         QVERIFY(testutil::readFile(path).startsWith(QByteArray("SQLite format 3\0", 16)));
         Db db(path);
         QCOMPARE(db.value(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // Single-bit damage past the header block and a missing last byte never decode "successfully":
+    // the zlib stream is read to its end and its check value compared.
+    void shippedTemplateDamageIsRefused()
+    {
+        const QByteArray shipped = testutil::readFile(shippedTemplate());
+        QVERIFY(shipped.size() > 64);
+        QList<QByteArray> damaged{shipped.left(shipped.size() - 1)};
+        for (int k = 0; k < 40; ++k) {
+            QByteArray flipped = shipped;
+            const qsizetype at = 16 + (shipped.size() - 17) * k / 39;
+            flipped[at] = char(flipped.at(at) ^ (1 << (k % 8)));
+            damaged << flipped;
+        }
+        for (const QByteArray &bytes : damaged) {
+            QBuffer source;
+            source.setData(bytes);
+            source.open(QIODevice::ReadOnly);
+            QBuffer target;
+            target.open(QIODevice::ReadWrite);
+            try {
+                DecodeStream(source, target, TemplateKeyText());
+                QFAIL("damaged template decoded without an error");
+            } catch (const core::Error &e) {
+                QCOMPARE(e.message(), QStringLiteral("Invalid compressed Data detected."));
+            }
+        }
     }
 
     void shippedMetadataTables_data()

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/duration.h"
 #include "data/user_func_action.h"
+#include "testutil/recording_host.h"
 #include "testutil/testutil.h"
 
 #include <QDir>
@@ -64,7 +65,8 @@ insert into contributions(id, pay_date, employee_id, member_id, kind_id, amount,
 
 struct Fixture {
     testutil::Sandbox box;
-    TDM dm;
+    testutil::RecordingHost host;
+    TDM dm{host};
     explicit Fixture(const QString &extra = QString())
     {
         dm.OpenDatabase(buildShippedDb(box.root(), QString::fromUtf8(kRecords) + extra));
@@ -360,19 +362,14 @@ private slots:
     {
         Fixture fx;
         fx.dm.GetBizObject(QStringLiteral("bo_04"));
-        QStringList log;
-        fx.dm.runScript = [&](const QString &code) {
-            log << QStringLiteral("run:%1").arg(code.contains(QStringLiteral("display.showmessage")));
-            throw core::Error(QStringLiteral("script failed"));
-        };
-        fx.dm.setBusyCursor = [&](bool busy) { log << QStringLiteral("busy:%1").arg(busy); };
-        fx.dm.resetProgress = [&] { log << QStringLiteral("reset"); };
+        fx.host.calls.clear();
         TBOUserFuncAction *totals = fx.dm.findAction(QStringLiteral("useraction_BO_04_cmd_totals"));
         QVERIFY(totals);
         QCOMPARE(totals->Kind, 2);
         totals->execute(); // the failure is swallowed: the host showed its box already
-        QCOMPARE(log, (QStringList{QStringLiteral("busy:1"), QStringLiteral("run:1"), QStringLiteral("busy:0"),
-                                   QStringLiteral("reset")}));
+        QVERIFY(fx.host.script.contains(QStringLiteral("display.showmessage")));
+        QCOMPARE(fx.host.calls, (QStringList{QStringLiteral("busy:1"), QStringLiteral("run"), QStringLiteral("busy:0"),
+                                             QStringLiteral("reset")}));
     }
 
     void fieldDefinitionEditing()
@@ -382,8 +379,13 @@ private slots:
             "values (4, 'hook_user', 2, 2, 'User hook', 'select 1', 0);"));
         auto &dm = fx.dm;
         auto &defs = dm.ADOTFieldDefs;
-        std::vector<bool> locks;
-        dm.lockTypeRows = [&](bool l) { locks.push_back(l); };
+        // The last thing of a kind ("lock:", "gridMode:") the parameter editor's card was told.
+        auto last = [&fx](const char *kind) {
+            for (qsizetype i = fx.host.calls.size() - 1; i >= 0; --i)
+                if (fx.host.calls[i].startsWith(QLatin1String(kind)))
+                    return fx.host.calls[i];
+            return QString();
+        };
         dm.ADOQobjects.open();
         QVERIFY(dm.ADOQobjects.locate(QStringLiteral("obj_name"), QStringLiteral("bo_04")));
         defs.open();
@@ -396,13 +398,15 @@ private slots:
         QCOMPARE(defs.fieldByName(QStringLiteral("displaywidth"))->value().toInt(), 30);
         QCOMPARE(defs.fieldByName(QStringLiteral("obj_id"))->value().toInt(), 4);
         QVERIFY(dm.newFieldDefPending());
-        QCOMPARE(locks.back(), false);
+        QCOMPARE(last("lock:"), QStringLiteral("lock:0"));
+        QCOMPARE(last("gridMode:"), QStringLiteral("gridMode:0"));
         defs.fieldByName(QStringLiteral("displaylabel"))->setAsString(QStringLiteral("Новое"));
         defs.fieldByName(QStringLiteral("requied"))->setValue(1);
         defs.fieldByName(QStringLiteral("default_value"))->setAsString(QStringLiteral("X"));
         defs.post();
         QVERIFY(!dm.newFieldDefPending());
-        QCOMPARE(locks.back(), true);
+        QCOMPARE(last("lock:"), QStringLiteral("lock:1"));
+        QCOMPARE(last("gridMode:"), QStringLiteral("gridMode:1"));
         QCOMPARE(defs.recordCount(), before + 1);
         QCOMPARE(scalar(dm, QStringLiteral("select count(*) from contributions where fld_%1='X'").arg(maxId + 1)), 3);
 
@@ -447,7 +451,7 @@ private slots:
         defs.cancel();
         QCOMPARE(defs.recordCount(), rows);
         QCOMPARE(scalar(dm, QStringLiteral("select count(*) from pragma_table_info('contributions')")), columns);
-        QCOMPARE(locks.back(), true);
+        QCOMPARE(last("lock:"), QStringLiteral("lock:1"));
 
         // Deleting: a user column asks and drops; a hook asks and silently fails to drop.
         fx.box.dialogs().setDefaultAnswer(true);

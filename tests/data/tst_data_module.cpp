@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "data/data_module.h"
+#include "testutil/recording_host.h"
 #include "testutil/testutil.h"
 
 #include <QDir>
@@ -28,7 +29,8 @@ private slots:
     void dataFileNameFollowsProgram()
     {
         testutil::Sandbox box(QStringLiteral("other.bin"));
-        TDM dm;
+        testutil::RecordingHost host;
+        TDM dm(host);
         QCOMPARE(data::DataFileName(), QStringLiteral("other.dat"));
     }
 
@@ -36,7 +38,8 @@ private slots:
     {
         testutil::Sandbox box;
         box.dialogs().queueYesNo(false);
-        TDM dm;
+        testutil::RecordingHost host;
+        TDM dm(host);
         dm.OpenDatabase(QString());
         const QString folder = box.commonData() + QStringLiteral("/ORVEL/plenarix");
         QVERIFY(QFileInfo(folder).isDir());
@@ -61,7 +64,8 @@ private slots:
         const QString folder = box.root() + QStringLiteral("/shared data");
         makeEmptyDb(folder + QStringLiteral("/zep.dat"));
         box.setDataDir(folder + suffix);
-        TDM dm;
+        testutil::RecordingHost host;
+        TDM dm(host);
         dm.OpenDatabase(QString());
         QCOMPARE(dm.databaseFile(), folder + QStringLiteral("/zep.dat"));
         QVERIFY(dm.Conn.isOpen());
@@ -73,16 +77,12 @@ private slots:
         testutil::Sandbox box;
         makeEmptyDb(box.programFolder() + QStringLiteral("zep.dat"));
         box.dialogs().queueYesNo(true);
-        QStringList calls;
-        TDM dm;
-        dm.decodeTemplate = [&](const QString &src, const QString &dst, const QString &key) {
-            calls << src << dst << key;
-            QFile::copy(src, dst);
-        };
+        testutil::RecordingHost host;
+        TDM dm(host);
         dm.OpenDatabase(QString());
-        QCOMPARE(calls, (QStringList{box.programFolder() + QStringLiteral("zep.dat"),
-                                     box.commonData() + QStringLiteral("/ORVEL/plenarix/zep.dat"),
-                                     QStringLiteral("TundraFoxel")}));
+        QCOMPARE(host.calls, (QStringList{QStringLiteral("decode:%1zep.dat|%2/ORVEL/plenarix/zep.dat|TundraFoxel")
+                                              .arg(box.programFolder(), box.commonData()),
+                                          QStringLiteral("lock:1")}));
         QVERIFY(dm.Conn.isOpen());
         QVERIFY(!core::quitRequested());
     }
@@ -91,7 +91,8 @@ private slots:
     {
         testutil::Sandbox box;
         box.dialogs().queueYesNo(true);
-        TDM dm;
+        testutil::RecordingHost host;
+        TDM dm(host);
         try {
             dm.OpenDatabase(QString());
             QFAIL("no error");
@@ -99,6 +100,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("File \"%1zep.dat\" not found").arg(box.programFolder()));
         }
         QVERIFY(!dm.Conn.isOpen());
+        QVERIFY(host.calls.isEmpty()); // the host is not asked to decode what is not there
     }
 
     void folderThatCannotBeCreated()
@@ -106,7 +108,8 @@ private slots:
         testutil::Sandbox box;
         QVERIFY(testutil::writeFile(box.root() + QStringLiteral("/plainfile"), "x"));
         box.setDataDir(box.root() + QStringLiteral("/plainfile/sub"));
-        TDM dm;
+        testutil::RecordingHost host;
+        TDM dm(host);
         dm.OpenDatabase(QString());
         QVERIFY(core::quitRequested());
         QCOMPARE(box.dialogs().requests().size(), 1);
@@ -119,24 +122,22 @@ private slots:
         testutil::Sandbox box;
         const QString file = box.root() + QStringLiteral("/elsewhere.db");
         makeEmptyDb(file);
-        TDM dm;
-        int locks = 0;
-        dm.lockTypeRows = [&](bool lock) { locks += lock; };
+        testutil::RecordingHost host;
+        TDM dm(host);
         dm.OpenDatabase(file);
         QCOMPARE(dm.databaseFile(), file);
         QVERIFY(dm.Conn.isOpen());
-        QCOMPARE(locks, 1);
+        QCOMPARE(host.calls, QStringList{QStringLiteral("lock:1")});
     }
 
     void destroyClosesObjectsFirst()
     {
         testutil::Sandbox box;
-        QStringList closed;
+        testutil::RecordingHost host;
         {
-            TDM dm;
-            dm.closeObjects = [&](const QString &name) { closed << name; };
+            TDM dm(host);
         }
-        QCOMPARE(closed, QStringList{QString()});
+        QCOMPARE(host.calls, QStringList{QStringLiteral("close:")});
     }
 };
 

@@ -1,11 +1,13 @@
 // The command set of the main window: the actions of AL1, the navigation bar, both toolbars,
-// help, the unsaved-edit guard and the idle-time enabling of toolbar items.
+// help, refresh and the idle-time enabling of toolbar items.
 
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/utils.h"
 #include "data/data_module.h"
 #include "ui/grid/grid_control.h"
+#include "ui/grid/grid_level.h"
+#include "ui/shell/object_workspace.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/nav_bar.h"
 
@@ -38,7 +40,9 @@ QAction *TFmain::makeAction(const char *name, const QString &caption, const QStr
 
 void TFmain::buildCommandSet()
 {
-    auto open = [this](const char *object) { return [this, object] { OpenObject(QString::fromLatin1(object)); }; };
+    auto open = [this](const char *object) {
+        return [this, object] { m_workspace->OpenObject(QString::fromLatin1(object)); };
+    };
     ActionOO_localp = makeAction("ActionOO_localp", QStringLiteral("Сотрудники"),
                                  QStringLiteral("Редактирование списка сотрудников"), open("bo_01"));
     ActionOO_extp = makeAction("ActionOO_extp", QStringLiteral("Члены"), QStringLiteral("Редактирование списка членов"),
@@ -173,6 +177,22 @@ bool TFmain::eventFilter(QObject *watched, QEvent *event)
             ObjectsGrid->setFocus(Qt::OtherFocusReason);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TFmain::ActionRefreshExecute()
+{
+    grid::GridLevel *level = m_workspace->activeLevel();
+    if (!level)
+        return;
+    const QString name = level->name();
+    try {
+        if (data::db::Dataset *rows = m_workspace->activeDataset())
+            rows->refresh();
+    } catch (...) {
+        // Dropped without a message; the object is rebuilt below anyway.
+    }
+    m_workspace->CloseObjects(name);
+    m_workspace->OpenObject(name);
 }
 
 void TFmain::ShowHelpExecute()

@@ -4,7 +4,6 @@
 #include "core/platform.h"
 #include "script/conversions.h"
 #include "script/script_error.h"
-#include "ui/shell/main_window.h"
 #include "ui/shell/status_bar.h"
 
 #include <QProgressBar>
@@ -68,15 +67,15 @@ void Tdisplay::showmessage(const QString &mes)
 
 void Tdisplay::setStatustext(const QString &text)
 {
-    if (m_window)
-        m_window->SBar->setPanelText(0, text);
+    if (m_statusBar)
+        m_statusBar->setPanelText(0, text);
 }
 
 void Tdisplay::initprogress(int maxValue)
 {
-    if (!m_window)
+    if (!m_statusBar)
         return;
-    QProgressBar *bar = m_window->DisplayProgress;
+    QProgressBar *bar = m_statusBar->progress();
     bar->setValue(0);
     bar->setMaximum(maxValue);
     bar->setVisible(true);
@@ -84,9 +83,9 @@ void Tdisplay::initprogress(int maxValue)
 
 void Tdisplay::updateprogress(int value)
 {
-    if (!m_window)
+    if (!m_statusBar)
         return;
-    QProgressBar *bar = m_window->DisplayProgress;
+    QProgressBar *bar = m_statusBar->progress();
     bar->setValue(value);
     // No events are processed while a script runs: paint now.
     bar->repaint();

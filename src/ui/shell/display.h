@@ -1,6 +1,7 @@
 #pragma once
 // The "display" object scripts talk to the main window through: a message box, the status text of
-// panel 0 (write-only) and the progress bar of panel 1. Dispatch ids 201 to 204.
+// panel 0 (write-only) and the progress bar of panel 1. Dispatch ids 201 to 204. Once the status
+// bar is gone, its members do nothing.
 
 #include "script/host_object.h"
 
@@ -8,11 +9,11 @@
 
 namespace ui {
 
-class TFmain;
+class StatusBar;
 
 class Tdisplay : public script::HostObject {
 public:
-    explicit Tdisplay(TFmain *window) : m_window(window) {}
+    explicit Tdisplay(StatusBar *statusBar) : m_statusBar(statusBar) {}
 
     QString typeName() const override { return QStringLiteral("display"); }
     int memberId(const QString &name) const override;
@@ -24,7 +25,7 @@ public:
     void updateprogress(int value);
 
 private:
-    QPointer<TFmain> m_window;
+    QPointer<StatusBar> m_statusBar;
 };
 
 } // namespace ui

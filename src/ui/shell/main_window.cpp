@@ -15,6 +15,7 @@
 #include "ui/shell/about_form.h"
 #include "ui/shell/display.h"
 #include "ui/shell/object_view_builder.h"
+#include "ui/shell/object_workspace.h"
 #include "ui/shell/nav_bar.h"
 #include "ui/shell/align_layout.h"
 #include "ui/shell/application_events.h"
@@ -61,8 +62,13 @@ TFmain::TFmain(ComponentOwner &application, QWidget *parent) : QMainWindow(paren
 TFmain::~TFmain()
 {
     core::guard([this] { FormDestroy(); });
+    // The application frees the data module first; a window deleted on its own frees it here,
+    // while the workspace the module asks to close its objects still exists.
+    delete DM.data();
     ScriptControl1.reset();
 }
+
+data::TDM *TFmain::dataModule() const { return DM; }
 
 void TFmain::ScriptControl1Error(const script::ScriptErrorInfo &error)
 {
@@ -103,7 +109,6 @@ void TFmain::buildComponents()
     syspanel->resize(400, 41);
     clientLayout->addWidget(syspanel);
     setAlign(syspanel, Align::Top);
-    // The script host and the view chooser are parented here once they exist.
     syspanel->hide();
 
     ViewPanel = new Panel(QStringLiteral("ViewPanel"), 1, client);
@@ -139,12 +144,8 @@ void TFmain::buildComponents()
                                        PanelObjectLists);
     PanelObjectLists->addControl(SplitterObjectsGrid, Align::Right);
 
-    // The grid of the object workspace goes inside this container.
     ObjectsGrid = new grid::GridControl(PanelObjectLists);
     ObjectsGrid->setObjectName(QStringLiteral("ObjectsGrid"));
-    ObjectsGrid->onActiveTabChanged = [this](grid::GridControl &sender, grid::GridLevel *level) {
-        ObjectsGridActiveTabChanged(sender, level);
-    };
     PanelObjectLists->addControl(ObjectsGrid, Align::Client);
     TableViewTemplate = makeTableViewTemplate(this);
 
@@ -172,6 +173,18 @@ void TFmain::buildComponents()
 
     buildCommandSet();
 
+    ObjectWorkspace::Widgets workspace;
+    workspace.page = PanelObjectLists;
+    workspace.currentLevel = LabelCurrentLevel;
+    workspace.grid = ObjectsGrid;
+    workspace.detailPanel = PanelDetailVGrids;
+    workspace.viewTemplate = TableViewTemplate;
+    workspace.commands = dxBarUserFunctions;
+    workspace.objectsBar = ShowObjects;
+    workspace.propertiesBar = EditObjects;
+    workspace.focusOnClose = dxNavBar1;
+    m_workspace = std::make_unique<ObjectWorkspace>(workspace);
+
     ScriptControl1 = std::make_unique<script::ScriptHost>();
     ScriptControl1->setTimeout(10000);
     // Scripts format numbers and dates like the rest of the program.
@@ -185,29 +198,16 @@ void TFmain::FormCreate()
     QGuiApplication::setApplicationDisplayName(core::kApplicationTitle);
     setWindowTitle(core::kApplicationTitle);
 
-    DM = m_application.adopt(std::make_unique<data::TDM>());
-    DM->closeObjects = [this](const QString &name) { CloseObjects(name); };
-    DM->decodeTemplate = &codec::DecodeFile;
-
-    // The parameter editor's field list drops its field-name column here once the editor exists.
-    // The view store is created here, with the program folder, once it exists.
+    Q_ASSERT(!DM); // FormCreate runs once
+    data::DataModuleHost &host = *this;
+    DM = m_application.adopt(std::make_unique<data::TDM>(host));
+    m_workspace->setDataModule(DM);
 
     SetupPanels();
 
-    Display = script::ObjectRef(new Tdisplay(this));
+    Display = script::ObjectRef(new Tdisplay(SBar));
     scriptdb::addConnection(*ScriptControl1, DM->Conn);
     ScriptControl1->AddObject(QStringLiteral("display"), Display, true);
-    DM->runScript = [this](const QString &code) { ScriptControl1->AddCode(code); };
-    DM->setBusyCursor = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-    DM->resetProgress = [this] {
-        DisplayProgress->setValue(0);
-        DisplayProgress->hide();
-    };
 
     DM->OpenDatabase(QString());
 
@@ -217,9 +217,35 @@ void TFmain::FormCreate()
 
 void TFmain::FormDestroy()
 {
-    // The view store saves its layouts here once it exists; nothing else is saved.
+    // The window stores nothing of its own when it goes.
 }
 
+void TFmain::CloseObjects(const QString &name) { m_workspace->CloseObjects(name); }
+
+void TFmain::decodeTemplate(const QString &source, const QString &target, const QString &key)
+{
+    codec::DecodeFile(source, target, key);
+}
+
+void TFmain::runScript(const QString &code) { ScriptControl1->AddCode(code); }
+
+void TFmain::setBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TFmain::resetProgress()
+{
+    DisplayProgress->setValue(0);
+    DisplayProgress->hide();
+}
+
+void TFmain::LockTypeRows(bool) {}
+void TFmain::setCardGridMode(bool) {}
+void TFmain::applyDataTypeRows() {}
 
 void TFmain::SetupPanels(QWidget *container)
 {
@@ -243,22 +269,7 @@ void TFmain::SetupPanels(QWidget *container)
     }
 }
 
-void TFmain::ShowPanel(QWidget *panel)
-{
-    QWidget *parent = panel->parentWidget();
-    if (!parent) {
-        panel->show();
-        return;
-    }
-    if (panel->isVisibleTo(parent))
-        return;
-    for (QObject *child : parent->children()) {
-        auto *sibling = qobject_cast<Panel *>(child);
-        if (sibling && sibling->tag() == 2)
-            sibling->hide();
-    }
-    panel->show();
-}
+void TFmain::ShowPanel(QWidget *panel) { showWorkPanel(panel); }
 
 void TFmain::ActionShowAboutExecute()
 {

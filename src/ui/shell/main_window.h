@@ -1,17 +1,20 @@
 #pragma once
 // The main window Fmain: the panels of the object workspace and of the parameter editor sharing
-// one place, the status bar, the application-wide error handler, and the order in which the
-// window brings the program up (FormCreate).
+// one place, the toolbars and the command set, the status bar, the application-wide error handler,
+// and the order in which the window brings the program up (FormCreate). It owns the object
+// workspace (ObjectWorkspace), which drives the workspace's panel, and is the data module's host.
 //
 // Two-step creation, as the application object does it: CreateForm builds the component tree,
 // hands the window to the application's ComponentOwner and only then runs FormCreate, so the data
 // module that FormCreate creates is the newer component and is freed first, while the window that
 // it asks to close its objects still exists.
 
+#include "data/data_module_host.h"
+#include "script/host_object.h"
+#include "ui/shell/object_workspace.h"
 #include "ui/shell/panel.h"
 
 #include <QMainWindow>
-#include "script/host_object.h"
 
 #include <QPointer>
 #include <functional>
@@ -19,7 +22,6 @@
 
 class QAction;
 class QComboBox;
-class QFrame;
 class QMenu;
 class QToolButton;
 class QLabel;
@@ -53,7 +55,7 @@ class NavBar;
 class Splitter;
 class StatusBar;
 
-class TFmain : public QMainWindow {
+class TFmain : public QMainWindow, private data::DataModuleHost {
     Q_OBJECT
 public:
     // Builds the window, adopts it into application and runs FormCreate inside the guard: an error
@@ -63,11 +65,8 @@ public:
 
     // The component tree only, as designed; FormCreate has not run.
     explicit TFmain(ComponentOwner &application, QWidget *parent = nullptr);
-    // Runs FormDestroy.
+    // Runs FormDestroy. A data module still alive is freed first: it calls back into the window.
     ~TFmain() override;
-
-    void FormCreate();
-    void FormDestroy();
 
     // Lays out the panels among container's children by their tag (null: the window's client
     // area), descending into every panel whatever its tag.
@@ -75,34 +74,53 @@ public:
     // Makes panel the one visible work panel (tag 2) among its siblings; nothing when visible.
     void ShowPanel(QWidget *panel);
 
-    // Closes the views of one object ("" for all); called by the data module as it is destroyed.
-    void CloseObjects(const QString &name);
+    // The data module FormCreate made (owned by the application); null before FormCreate and
+    // once the application has freed it.
+    data::TDM *dataModule() const;
+    // The object workspace, owned by the window for its whole life.
+    ObjectWorkspace &workspace() const { return *m_workspace; }
+    // What the error indicator shows; empty until the first error.
+    const QString &lastErrorText() const { return LastErrorText; }
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QMenu *createPopupMenu() override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+
+    void buildComponents();
+    void buildCommandSet();
+    QAction *makeAction(const char *name, const QString &caption, const QString &hint,
+                        std::function<void()> execute);
+
+    // The command set: about, help, refresh, idle processing, the error handler and indicator.
     void ActionShowAboutExecute();
+    void ShowHelpExecute();
+    void ActionRefreshExecute();
+    void ApplicationEvents1Idle();
+    void ApplicationEvents1Exception(const QString &message);
+    void SBarPanels3Click();
     // The script host's error event: one box with source, line, text and description.
     void ScriptControl1Error(const script::ScriptErrorInfo &error);
 
-    // The command set: navigation, toolbars, help, the unsaved-edit guard, idle processing.
-    // True when the user may leave the active object (a pending edit is dropped on Yes).
-    bool ConfirmCancelEdit();
-    void ShowHelpExecute();
-    void ApplicationEvents1Idle();
-    // Opens or re-activates an object of the workspace.
-    void OpenObject(const QString &name);
-    void ActionRefreshExecute();
+    // The data module's host: the workspace's views, the codec, the script host, the hourglass
+    // and the progress bar. The window has no parameter editor, so its card calls do nothing.
+    void CloseObjects(const QString &name) override;
+    void LockTypeRows(bool lock) override;
+    void decodeTemplate(const QString &source, const QString &target, const QString &key) override;
+    void runScript(const QString &code) override;
+    void setBusyCursor(bool busy) override;
+    void resetProgress() override;
+    void setCardGridMode(bool gridMode) override;
+    void applyDataTypeRows() override;
 
-    // The object workspace.
-    void ShowCurrentLevel();
-    void ObjectsGridActiveTabChanged(grid::GridControl &sender, grid::GridLevel *level);
-    // The command buttons of "Команды" (one per user-command action of an open object).
-    QList<QAction *> userCommandButtons() const;
-    void ApplicationEvents1Exception(const QString &message);
-    void SBarPanels3Click();
-
-    // The data module, created by FormCreate and owned by the application.
+    ComponentOwner &m_application;
     QPointer<data::TDM> DM;
-    // What the error indicator shows; empty until the first error.
     QString LastErrorText;
+    std::unique_ptr<ObjectWorkspace> m_workspace;
 
     QToolBar *ShowObjects;  // toolbar "Объекты"
     QToolBar *EditObjects;  // toolbar "Свойства"
@@ -154,23 +172,6 @@ public:
     QAction *dxBarDBNavEdit1;
     QAction *dxBarDBNavPost1;
     QAction *dxBarDBNavCancel1;
-
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    QMenu *createPopupMenu() override;
-
-private:
-    void buildComponents();
-    void buildCommandSet();
-    QAction *makeAction(const char *name, const QString &caption, const QString &hint,
-                        std::function<void()> execute);
-
-    ComponentOwner &m_application;
-    // Writes a column's history list back into its field definition.
-    void writeHistoryList(data::TBizObject &object, const QString &fieldName, const QStringList &items);
-    // The buttons of "Команды", each bound to one user-command action.
-    QList<QAction *> m_commandButtons;
     // The dataset behind the navigator of toolbar "Свойства" (the field definitions), once the
     // parameter editor binds it.
     QPointer<data::db::Dataset> m_fieldDefsNavigatorSource;

@@ -31,4 +31,22 @@ void Panel::addControl(QWidget *control, Align align)
     setAlign(control, align);
 }
 
+void showWorkPanel(QWidget *panel)
+{
+    Q_ASSERT(panel);
+    QWidget *parent = panel->parentWidget();
+    if (!parent) {
+        panel->show();
+        return;
+    }
+    if (panel->isVisibleTo(parent))
+        return;
+    for (QObject *child : parent->children()) {
+        auto *sibling = qobject_cast<Panel *>(child);
+        if (sibling && sibling->tag() == 2)
+            sibling->hide();
+    }
+    panel->show();
+}
+
 } // namespace ui

@@ -28,4 +28,8 @@ public:
     void addControl(QWidget *control, Align align);
 };
 
+// Makes panel the one visible work panel (tag 2) among its siblings: the others are hidden.
+// Nothing changes when it is visible already; a panel without a parent is just shown.
+void showWorkPanel(QWidget *panel);
+
 } // namespace ui

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "data/data_module.h"
+#include "testutil/named_child.h"
 #include "testutil/testutil.h"
 #include "ui/shell/about_form.h"
 #include "ui/shell/align_layout.h"
@@ -15,10 +16,12 @@
 #include "ui/grid/grid_control.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/nav_bar.h"
+#include "ui/shell/object_workspace.h"
 #include "ui/shell/qt_dialog_service.h"
 #include "ui/shell/splitter.h"
 #include "ui/shell/status_bar.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -70,6 +73,38 @@ struct StartedProgram {
     testutil::Sandbox box;
     ui::ComponentOwner components;
     TFmain *Fmain = nullptr;
+};
+
+// The parts of the main window these tests look at, found by object name.
+struct Parts {
+    explicit Parts(const TFmain *w)
+        : ShowObjects(testutil::namedChild<QToolBar>(w, "ShowObjects")),
+          EditObjects(testutil::namedChild<QToolBar>(w, "EditObjects")),
+          syspanel(testutil::namedChild<Panel>(w, "syspanel")),
+          ViewPanel(testutil::namedChild<Panel>(w, "ViewPanel")),
+          PanelObjectLists(testutil::namedChild<Panel>(w, "PanelObjectLists")),
+          PanelDetailVGrids(testutil::namedChild<Panel>(w, "PanelDetailVGrids")),
+          PanelObjectsEdit(testutil::namedChild<Panel>(w, "PanelObjectsEdit")),
+          Panel1(testutil::namedChild<Panel>(w, "Panel1")),
+          dxNavBar1(testutil::namedChild<ui::NavBar>(w, "dxNavBar1")),
+          cxSplitter1(testutil::namedChild<ui::Splitter>(w, "cxSplitter1")),
+          SplitterObjectsGrid(testutil::namedChild<ui::Splitter>(w, "SplitterObjectsGrid")),
+          LabelCurrentLevel(testutil::namedChild<QLabel>(w, "LabelCurrentLevel")),
+          ObjectsGrid(testutil::namedChild<ui::grid::GridControl>(w, "ObjectsGrid")),
+          SBar(testutil::namedChild<ui::StatusBar>(w, "SBar")),
+          DisplayProgress(testutil::namedChild<QProgressBar>(w, "DisplayProgress")),
+          ActionShowAbout(testutil::namedChild<QAction>(w, "ActionShowAbout"))
+    {
+    }
+    QToolBar *ShowObjects, *EditObjects;
+    Panel *syspanel, *ViewPanel, *PanelObjectLists, *PanelDetailVGrids, *PanelObjectsEdit, *Panel1;
+    ui::NavBar *dxNavBar1;
+    ui::Splitter *cxSplitter1, *SplitterObjectsGrid;
+    QLabel *LabelCurrentLevel;
+    ui::grid::GridControl *ObjectsGrid;
+    ui::StatusBar *SBar;
+    QProgressBar *DisplayProgress;
+    QAction *ActionShowAbout;
 };
 
 // Runs check on the modal window that opens next, then lets check close it.
@@ -166,24 +201,25 @@ private slots:
     {
         StartedProgram run;
         TFmain *w = run.Fmain;
+        const Parts f(w);
         QCOMPARE(w->objectName(), QStringLiteral("Fmain"));
         QCOMPARE(w->windowTitle(), QStringLiteral("ORVEL™ Plenarix"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("plenarix"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ORVEL™ Plenarix"));
         QVERIFY(run.box.dialogs().requests().isEmpty());
         QVERIFY(!core::quitRequested());
-        QVERIFY(w->DM);
-        QVERIFY(w->DM->Conn.isOpen());
+        QVERIFY(w->dataModule());
+        QVERIFY(w->dataModule()->Conn.isOpen());
         QCOMPARE(run.components.count(), 2);
 
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(w->ShowObjects->isVisible());
-        QVERIFY(!w->EditObjects->isVisible());
-        QVERIFY(!w->syspanel->isVisible());
-        QVERIFY(!w->SBar->indicator()->isVisible());
-        QVERIFY(!w->DisplayProgress->isVisible());
-        QVERIFY(w->LastErrorText.isEmpty());
+        QVERIFY(f.ShowObjects->isVisible());
+        QVERIFY(!f.EditObjects->isVisible());
+        QVERIFY(!f.syspanel->isVisible());
+        QVERIFY(!f.SBar->indicator()->isVisible());
+        QVERIFY(!f.DisplayProgress->isVisible());
+        QVERIFY(w->lastErrorText().isEmpty());
         QVERIFY(!QFileInfo::exists(run.logPath()));
 
         const QList<std::tuple<const char *, int, int>> panels = {
@@ -200,47 +236,47 @@ private slots:
                                  "SplitterObjectsGrid", "cxSplitter2", "SBar", "DisplayProgress",
                                  "ApplicationEvents1", "ActionShowAbout"})
             QVERIFY2(w->findChild<QObject *>(QLatin1String(name)), name);
-        QCOMPARE(w->SBar->height(), 20);
+        QCOMPARE(f.SBar->height(), 20);
 
         // The main content panel fills the client area; start-up opened "bo_04", so exactly the
         // workspace panel shows.
-        QCOMPARE(w->ViewPanel->bevelWidth(), 1);
-        QCOMPARE(w->ViewPanel->geometry(), w->centralWidget()->rect());
-        QVERIFY(w->PanelObjectLists->isVisible());
-        QVERIFY(!w->PanelObjectsEdit->isVisible());
-        QCOMPARE(w->LabelCurrentLevel->text(), QStringLiteral("Привлечение членов (взносов)"));
-        w->ShowPanel(w->PanelObjectsEdit);
-        QVERIFY(!w->PanelObjectLists->isVisible());
+        QCOMPARE(f.ViewPanel->bevelWidth(), 1);
+        QCOMPARE(f.ViewPanel->geometry(), w->centralWidget()->rect());
+        QVERIFY(f.PanelObjectLists->isVisible());
+        QVERIFY(!f.PanelObjectsEdit->isVisible());
+        QCOMPARE(f.LabelCurrentLevel->text(), QStringLiteral("Привлечение членов (взносов)"));
+        w->ShowPanel(f.PanelObjectsEdit);
+        QVERIFY(!f.PanelObjectLists->isVisible());
 
-        w->ShowPanel(w->PanelObjectLists);
+        w->ShowPanel(f.PanelObjectLists);
         QApplication::processEvents();
-        QVERIFY(w->PanelObjectLists->isVisible());
-        QVERIFY(!w->PanelObjectsEdit->isVisible());
+        QVERIFY(f.PanelObjectLists->isVisible());
+        QVERIFY(!f.PanelObjectsEdit->isVisible());
         // Right of the navigation column (183) and its splitter (8), inside the 1-pixel bevel.
-        QCOMPARE(w->dxNavBar1->width(), 183);
-        QCOMPARE(w->PanelObjectLists->x(), 1 + 183 + 8);
-        QCOMPARE(w->PanelObjectLists->geometry().bottom(), w->ViewPanel->height() - 2);
-        QCOMPARE(w->LabelCurrentLevel->height(), 24);
-        QCOMPARE(w->PanelDetailVGrids->width(), 240);
-        QCOMPARE(w->PanelDetailVGrids->geometry().right(), w->PanelObjectLists->width() - 2);
-        QCOMPARE(w->ObjectsGrid->geometry().right() + 1, w->SplitterObjectsGrid->x());
+        QCOMPARE(f.dxNavBar1->width(), 183);
+        QCOMPARE(f.PanelObjectLists->x(), 1 + 183 + 8);
+        QCOMPARE(f.PanelObjectLists->geometry().bottom(), f.ViewPanel->height() - 2);
+        QCOMPARE(f.LabelCurrentLevel->height(), 24);
+        QCOMPARE(f.PanelDetailVGrids->width(), 240);
+        QCOMPARE(f.PanelDetailVGrids->geometry().right(), f.PanelObjectLists->width() - 2);
+        QCOMPARE(f.ObjectsGrid->geometry().right() + 1, f.SplitterObjectsGrid->x());
 
-        w->ShowPanel(w->PanelObjectsEdit);
+        w->ShowPanel(f.PanelObjectsEdit);
         QApplication::processEvents();
-        QVERIFY(!w->PanelObjectLists->isVisible());
-        QVERIFY(w->PanelObjectsEdit->isVisible());
-        QCOMPARE(w->Panel1->width(), 262);
+        QVERIFY(!f.PanelObjectLists->isVisible());
+        QVERIFY(f.PanelObjectsEdit->isVisible());
+        QCOMPARE(f.Panel1->width(), 262);
 
         // Already visible: nothing changes, not even a sibling shown by hand.
-        w->PanelObjectLists->show();
-        w->ShowPanel(w->PanelObjectsEdit);
-        QVERIFY(w->PanelObjectLists->isVisible());
-        QVERIFY(w->PanelObjectsEdit->isVisible());
+        f.PanelObjectLists->show();
+        w->ShowPanel(f.PanelObjectsEdit);
+        QVERIFY(f.PanelObjectLists->isVisible());
+        QVERIFY(f.PanelObjectsEdit->isVisible());
 
         // Panel 0 of the status bar shows the hint under the mouse.
         QStatusTipEvent tip(QStringLiteral("Редактирование списка членов"));
-        QApplication::sendEvent(w->ObjectsGrid, &tip);
-        QCOMPARE(w->SBar->panelText(0), QStringLiteral("Редактирование списка членов"));
+        QApplication::sendEvent(f.ObjectsGrid, &tip);
+        QCOMPARE(f.SBar->panelText(0), QStringLiteral("Редактирование списка членов"));
     }
 
     void setupPanelsByTag()
@@ -291,7 +327,8 @@ private slots:
     {
         StartedProgram run;
         TFmain *w = run.Fmain;
-        w->ShowPanel(w->PanelObjectLists);
+        const Parts f(w);
+        w->ShowPanel(f.PanelObjectLists);
         w->resize(1400, 900);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -302,16 +339,16 @@ private slots:
             QTest::mouseMove(bar, start + QPoint(dx, 0));
             QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(dx, 0));
         };
-        drag(w->cxSplitter1, 40);
-        QCOMPARE(w->dxNavBar1->width(), 223);
-        QCOMPARE(w->cxSplitter1->x(), 1 + 223);
-        QCOMPARE(w->PanelObjectLists->x(), 1 + 223 + 8);
-        drag(w->cxSplitter1, -1000);
-        QCOMPARE(w->dxNavBar1->width(), 30);
+        drag(f.cxSplitter1, 40);
+        QCOMPARE(f.dxNavBar1->width(), 223);
+        QCOMPARE(f.cxSplitter1->x(), 1 + 223);
+        QCOMPARE(f.PanelObjectLists->x(), 1 + 223 + 8);
+        drag(f.cxSplitter1, -1000);
+        QCOMPARE(f.dxNavBar1->width(), 30);
 
         // Docked right: dragging left widens the card panel.
-        drag(w->SplitterObjectsGrid, -60);
-        QCOMPARE(w->PanelDetailVGrids->width(), 300);
+        drag(f.SplitterObjectsGrid, -60);
+        QCOMPARE(f.PanelDetailVGrids->width(), 300);
     }
 
     void dataModuleFreedBeforeMainWindow()
@@ -320,7 +357,7 @@ private slots:
         {
             StartedProgram run;
             QPointer<TFmain> window = run.Fmain;
-            QObject::connect(run.Fmain->DM, &QObject::destroyed, [&] {
+            QObject::connect(run.Fmain->dataModule(), &QObject::destroyed, [&] {
                 order << (window ? QStringLiteral("DM, window alive") : QStringLiteral("DM, window gone"));
             });
             QObject::connect(run.Fmain, &QObject::destroyed, [&] { order << QStringLiteral("Fmain"); });
@@ -328,6 +365,21 @@ private slots:
             QCOMPARE(run.components.count(), 0);
         }
         QCOMPARE(order, QStringList({QStringLiteral("DM, window alive"), QStringLiteral("Fmain")}));
+    }
+
+    void windowDeletedFirstTakesItsDataModule()
+    {
+        // The data module calls back into its window as it goes, so it cannot outlive it.
+        StartedProgram run;
+        QPointer<data::TDM> dm = run.Fmain->dataModule();
+        QObject::connect(dm, &QObject::destroyed, [&run] {
+            QVERIFY(run.Fmain->workspace().activeLevel() == nullptr); // the objects closed first
+        });
+        QVERIFY(run.Fmain->workspace().activeLevel());
+        delete run.Fmain;
+        QVERIFY(!dm);
+        run.components.freeAll(); // nothing left to free twice
+        QCOMPARE(run.components.count(), 0);
     }
 
     void failingStepStillOpensWindow()
@@ -338,11 +390,12 @@ private slots:
         box.dialogs().queueYesNo(false);
         ui::ComponentOwner components;
         TFmain *w = TFmain::CreateForm(components);
+        const Parts f(w);
         QVERIFY(w);
         QVERIFY(core::quitRequested());
         QCOMPARE(w->windowTitle(), QStringLiteral("ORVEL™ Plenarix"));
-        QCOMPARE(w->ViewPanel->bevelWidth(), 1);
-        QVERIFY(!w->DM->Conn.isOpen());
+        QCOMPARE(f.ViewPanel->bevelWidth(), 1);
+        QVERIFY(!w->dataModule()->Conn.isOpen());
         QVERIFY(!QFileInfo::exists(box.programFolder() + QStringLiteral("zep.errorlog")));
         components.freeAll();
         core::resetQuitRequest();
@@ -360,10 +413,10 @@ private slots:
         QCOMPARE(box.dialogs().count(QStringLiteral("ask")), 1);
         QCOMPARE(box.dialogs().requests()[0].text, QStringLiteral("База данных не найдена. Создать пустую?"));
         QVERIFY(!core::quitRequested());
-        QVERIFY(w->DM->Conn.isOpen());
+        QVERIFY(w->dataModule()->Conn.isOpen());
         QVERIFY(!QFileInfo::exists(box.programFolder() + QStringLiteral("zep.errorlog")));
         for (const char *name : {"bo_01", "bo_02", "bo_03", "bo_04", "bo_05"}) {
-            data::TBizObject *o = w->DM->GetBizObject(QString::fromLatin1(name));
+            data::TBizObject *o = w->dataModule()->GetBizObject(QString::fromLatin1(name));
             QVERIFY(o->Query.isOpen());
             QCOMPARE(o->Query.recordCount(), 0);
             QVERIFY(!o->Params.empty());
@@ -380,12 +433,13 @@ private slots:
         core::setDateTimeSource([] { return kMorning; });
         ui::ComponentOwner components;
         TFmain *w = TFmain::CreateForm(components);
+        const Parts f(w);
         core::setDateTimeSource({});
-        QVERIFY(w->SBar->indicator()->isVisibleTo(w));
+        QVERIFY(f.SBar->indicator()->isVisibleTo(w));
         const QByteArray log = testutil::readFile(box.programFolder() + QStringLiteral("zep.errorlog"));
         QVERIFY2(log.startsWith("\"05.03.2024 07:08:09\";\""), log.constData());
         QVERIFY(log.endsWith("\"\r\n"));
-        QVERIFY(w->LastErrorText.startsWith(QStringLiteral("Последняя ошибка: \r")));
+        QVERIFY(w->lastErrorText().startsWith(QStringLiteral("Последняя ошибка: \r")));
         components.freeAll();
     }
 
@@ -404,11 +458,12 @@ private slots:
         QFETCH(QString, log);
         StartedProgram run(program);
         TFmain *w = run.Fmain;
+        const Parts f(w);
         const QString logPath = run.box.programFolder() + log;
         QVERIFY(!QFileInfo::exists(logPath));
 
         QVERIFY(!core::guard([] { throw core::Error(QStringLiteral("Первая; \"ошибка\"")); }));
-        QVERIFY(w->SBar->indicator()->isVisibleTo(w));
+        QVERIFY(f.SBar->indicator()->isVisibleTo(w));
         QVERIFY(!core::guard([] { throw core::Error(QStringLiteral("Вторая\rстрока")); }));
         // A declined confirmation leaves no trace.
         QVERIFY(!core::guard([] { throw core::SilentAbort(); }));
@@ -416,17 +471,17 @@ private slots:
         const QByteArray expected = QByteArray("\"05.03.2024 07:08:09\";\"\xCF\xE5\xF0\xE2\xE0\xFF; \"\"\xEE\xF8\xE8\xE1\xEA\xE0\"\"\"\r\n")
                                     + "\"05.03.2024 07:08:09\";\"\xC2\xF2\xEE\xF0\xE0\xFF\r\xF1\xF2\xF0\xEE\xEA\xE0\"\r\n";
         QCOMPARE(testutil::readFile(logPath), expected);
-        QCOMPARE(w->LastErrorText, QStringLiteral("Последняя ошибка: \rВторая\rстрока"));
+        QCOMPARE(w->lastErrorText(), QStringLiteral("Последняя ошибка: \rВторая\rстрока"));
         QVERIFY(run.box.dialogs().requests().isEmpty());
 
         // The indicator shows the last error when clicked.
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::mouseClick(w->SBar->indicator(), Qt::LeftButton);
+        QTest::mouseClick(f.SBar->indicator(), Qt::LeftButton);
         QCOMPARE(run.box.dialogs().requests().size(), 1);
         const auto &shown = run.box.dialogs().requests().first();
         QCOMPARE(shown.kind, QStringLiteral("message"));
-        QCOMPARE(shown.text, w->LastErrorText);
+        QCOMPARE(shown.text, w->lastErrorText());
         QCOMPARE(shown.icon, core::MessageIcon::Error);
 
         // The next run appends to the same log.
@@ -446,6 +501,7 @@ private slots:
             QSKIP("root writes read-only files");
         StartedProgram run;
         TFmain *w = run.Fmain;
+        const Parts f(w);
         if (readOnlyFile) {
             QVERIFY(testutil::writeFile(run.logPath(), "old\r\n"));
             QFile::setPermissions(run.logPath(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
@@ -463,8 +519,8 @@ private slots:
                                           "Аварийное завершение."));
         QVERIFY(core::quitRequested());
         // The remaining steps still run; nothing is written.
-        QVERIFY(w->SBar->indicator()->isVisibleTo(w));
-        QCOMPARE(w->LastErrorText, QStringLiteral("Последняя ошибка: \rСбой \"X\""));
+        QVERIFY(f.SBar->indicator()->isVisibleTo(w));
+        QCOMPARE(w->lastErrorText(), QStringLiteral("Последняя ошибка: \rСбой \"X\""));
         if (readOnlyFile)
             QCOMPARE(testutil::readFile(run.logPath()), QByteArray("old\r\n"));
         else
@@ -480,7 +536,7 @@ private slots:
         QApplication::sendEvent(&thrower, &event);
         thrower.silent = true;
         QApplication::sendEvent(&thrower, &event);
-        QCOMPARE(run.Fmain->LastErrorText, QStringLiteral("Последняя ошибка: \rсбой в обработчике"));
+        QCOMPARE(run.Fmain->lastErrorText(), QStringLiteral("Последняя ошибка: \rсбой в обработчике"));
         const QByteArray log = testutil::readFile(run.logPath());
         QCOMPARE(log.count("\r\n"), 1);
     }
@@ -513,7 +569,7 @@ private slots:
                 checked = true;
                 QTest::mouseClick(about->cxButton1, Qt::LeftButton);
             });
-            run.Fmain->ActionShowAbout->trigger();
+            Parts(run.Fmain).ActionShowAbout->trigger();
             QVERIFY(checked);
             QVERIFY(!first); // freed when it closed
         }

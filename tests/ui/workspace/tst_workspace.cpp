@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "data/user_func_action.h"
 #include "script/script_host.h"
+#include "testutil/named_child.h"
 #include "testutil/testutil.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_level.h"
@@ -16,6 +17,7 @@
 #include "ui/grid/table_view.h"
 #include "ui/shell/component_owner.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/object_workspace.h"
 #include "ui/shell/error_indicator.h"
 #include "ui/shell/nav_bar.h"
 #include "ui/shell/status_bar.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -103,13 +106,19 @@ struct Program {
     }
     ~Program() { components.freeAll(); }
 
-    grid::TableView *view() const { return w->ObjectsGrid->activeView(); }
+    // A part of the window by its object name.
+    template <class T>
+    T *part(const char *name) const
+    {
+        return testutil::namedChild<T>(w, name);
+    }
+    grid::TableView *view() const { return w->workspace().activeView(); }
     grid::GridModel *model() const { return view()->model(); }
-    data::TBizObject *object(const char *name) const { return w->DM->GetBizObject(QString::fromLatin1(name)); }
-    QString activeName() const { return w->ObjectsGrid->activeLevel()->name(); }
+    data::TBizObject *object(const char *name) const { return w->dataModule()->GetBizObject(QString::fromLatin1(name)); }
+    QString activeName() const { return w->workspace().activeLevel()->name(); }
     void clickNav(const char *item)
     {
-        auto *label = w->dxNavBar1->findChild<NavBarItem *>(QString::fromLatin1(item));
+        auto *label = part<NavBar>("dxNavBar1")->findChild<NavBarItem *>(QString::fromLatin1(item));
         QVERIFY2(label, item);
         if (!label->isVisible()) // a collapsed group: open it first, as a user would
             QTest::mouseClick(qobject_cast<NavBarGroup *>(label->parentWidget()->parentWidget())->header(), Qt::LeftButton);
@@ -170,7 +179,7 @@ struct Program {
     QList<QAction *> visibleCommands() const
     {
         QList<QAction *> out;
-        for (QAction *a : w->dxBarUserFunctions->actions())
+        for (QAction *a : part<QMenu>("dxBarUserFunctions")->actions())
             if (a->isVisible())
                 out << a;
         return out;
@@ -187,9 +196,9 @@ private slots:
         QCOMPARE(p.box.dialogs().count(QStringLiteral("ask")), 1);
         QVERIFY(QFileInfo::exists(p.db));
         QCOMPARE(p.activeName(), QStringLiteral("bo_04"));
-        QCOMPARE(p.w->LabelCurrentLevel->text(), QStringLiteral("Привлечение членов (взносов)"));
-        QVERIFY(p.w->PanelObjectLists->isVisible());
-        QVERIFY(p.w->ShowObjects->isVisible() && !p.w->EditObjects->isVisible());
+        QCOMPARE(p.part<QLabel>("LabelCurrentLevel")->text(), QStringLiteral("Привлечение членов (взносов)"));
+        QVERIFY(p.part<Panel>("PanelObjectLists")->isVisible());
+        QVERIFY(p.part<QToolBar>("ShowObjects")->isVisible() && !p.part<QToolBar>("EditObjects")->isVisible());
         QCOMPARE(p.model()->newItemRow(), 0);
         QCOMPARE(p.view()->optionsView().newItemRowInfoText, QStringLiteral("Щелкните здесь для ввода новой строки"));
         QCOMPARE(p.view()->name(), QStringLiteral("gv_bo_04"));
@@ -247,11 +256,11 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(p.object("bo_04")->Query.state(), data::db::DatasetState::Browse);
         }
-        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from contributions")), 5);
-        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from contributions where member_id=2 and "
+        QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from contributions")), 5);
+        QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from contributions where member_id=2 and "
                                                   "employee_id=1 and amount=350.5 and pay_date='2024-06-15'")), 1);
         // The save hook gave the members the kind they paid for.
-        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from members where kind_id=1")), 2);
+        QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from members where kind_id=1")), 2);
         if (const QString shot = qEnvironmentVariable("PLENARIX_SCREENSHOT"); !shot.isEmpty()) {
             p.view()->applyBestFit();
             p.view()->setFocusedRow(1);
@@ -279,7 +288,7 @@ private slots:
         Program p;
         p.clickNav(qPrintable(item));
         QCOMPARE(p.activeName(), object);
-        QCOMPARE(p.w->LabelCurrentLevel->text(), caption);
+        QCOMPARE(p.part<QLabel>("LabelCurrentLevel")->text(), caption);
         QCOMPARE(p.view()->name(), QStringLiteral("gv_") + object);
         // Only "bo_04" appends, inserts and deletes.
         const bool bo04 = object == QStringLiteral("bo_04");
@@ -302,25 +311,62 @@ private slots:
         p.clickNav("NBIExtp");
         QCOMPARE(p.activeName(), QStringLiteral("bo_02"));
         QCOMPARE(contributions->Query.state(), data::db::DatasetState::Browse);
-        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from contributions where amount=1")), 0);
+        QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from contributions where amount=1")), 0);
     }
 
     void reopeningBuildsNothingAndRereadsRows()
     {
         Program p;
+        QSignalSpy opened(&p.w->workspace(), &ObjectWorkspace::objectOpened);
         p.clickNav("NBILocalp");
         grid::TableView *employees = p.view();
-        const int buttons = p.w->dxBarUserFunctions->actions().size();
-        const int levels = p.w->ObjectsGrid->levelCount();
+        const int buttons = p.part<QMenu>("dxBarUserFunctions")->actions().size();
+        const int levels = p.part<grid::GridControl>("ObjectsGrid")->levelCount();
         p.clickNav("NBIFacts");
         p.object("bo_01")->Query.connection()->execute(
             QStringLiteral("insert into employees(full_name) values ('Новикова Ольга')"));
         p.clickNav("NBILocalp");
         QCOMPARE(p.view(), employees);
-        QCOMPARE(p.w->ObjectsGrid->levelCount(), levels);
-        QCOMPARE(p.w->dxBarUserFunctions->actions().size(), buttons);
+        QCOMPARE(p.part<grid::GridControl>("ObjectsGrid")->levelCount(), levels);
+        QCOMPARE(p.part<QMenu>("dxBarUserFunctions")->actions().size(), buttons);
         QCOMPARE(p.object("bo_01")->Query.recordCount(), 3);
         QCOMPARE(p.model()->rowCount(), 3);
+        // Built once, then only re-activated: what follows the views hears which it was.
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[0], (QVariantList{QStringLiteral("bo_01"), true}));
+        QCOMPARE(opened[1], (QVariantList{QStringLiteral("bo_04"), false}));
+        QCOMPARE(opened[2], (QVariantList{QStringLiteral("bo_01"), false}));
+    }
+
+    void objectWithBrokenLookupLeavesNoLevel()
+    {
+        // A lookup into an object that does not exist fails the view's build.
+        Program p(true, QStringLiteral(
+            "alter table employees add column boss_id integer;"
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, linkobject, linkfield) "
+            "values (1, 'boss_id', 1, 5, 'Начальник', 'bo_missing', 'full_name');"));
+        auto *grid = p.part<grid::GridControl>("ObjectsGrid");
+        const int levels = grid->levelCount();
+        // The second try fails as the first did: no half-built level was kept to be re-activated.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            p.clickNav("NBILocalp");
+            QCOMPARE(grid->levelCount(), levels);
+            QCOMPARE(p.activeName(), QStringLiteral("bo_04"));
+            QCOMPARE(p.w->lastErrorText(), QStringLiteral("Последняя ошибка: \rОбъект с именем \"BO_MISSING\" не найден!"));
+        }
+        p.clickNav("NBIExtp"); // the other objects still open
+        QCOMPARE(p.activeName(), QStringLiteral("bo_02"));
+    }
+
+    void closingStoresTheHistoryOfFreeTextColumns()
+    {
+        Program p;
+        p.typeInto(1, "comment", QStringLiteral("Срочно"));
+        QTest::keyClick(p.view()->table(), Qt::Key_Down);
+        p.components.freeAll();
+        QCOMPARE(scalar(p.db, QStringLiteral("select count(*) from orvel_objects_fields where obj_id=4 and "
+                                             "fld_name='comment' and hist_list like '%Срочно' || char(13) || char(10) || '%'")),
+                 1);
     }
 
     void analyticsIsReadOnly()
@@ -342,7 +388,7 @@ private slots:
     {
         Program p;
         idle();
-        QVERIFY(p.w->dxBarUserFunctionsButton->isEnabled());
+        QVERIFY(p.part<QToolButton>("dxBarUserFunctionsButton")->isEnabled());
         const QStringList bo04{QStringLiteral("Записать вид членства члену"), QStringLiteral("Повторить взнос через месяц"),
                                QStringLiteral("Итоги по сотрудникам")};
         auto captions = [&p] {
@@ -359,7 +405,7 @@ private slots:
         QCOMPARE(captions(), (QStringList{QStringLiteral("Добавить члена"), QStringLiteral("Отметить выбытие")}));
         p.clickNav("NBIFacts");
         QCOMPARE(captions(), expected);
-        QCOMPARE(p.w->dxBarUserFunctions->actions().size(), 5);
+        QCOMPARE(p.part<QMenu>("dxBarUserFunctions")->actions().size(), 5);
     }
 
     void sqlCommandChangesTheCurrentRecordVisibly()
@@ -376,7 +422,7 @@ private slots:
         left->trigger();
         QCOMPARE(p.text(1, "status"), QStringLiteral("Выбыл"));
         QCOMPARE(p.text(0, "status"), QStringLiteral("Действующий"));
-        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select id from members where status='Выбыл'")), 2);
+        QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select id from members where status='Выбыл'")), 2);
     }
 
     void scriptCommandUsesDisplayAndResetsProgress()
@@ -399,10 +445,10 @@ private slots:
         QCOMPARE(requests[0].text, QStringLiteral("Готово"));
         QCOMPARE(requests[1].caption, QStringLiteral("Ошибка выполнения команды"));
         QVERIFY(requests[1].text.contains(QStringLiteral("Описание: Division by zero")));
-        QCOMPARE(p.w->SBar->panelText(0), QStringLiteral("Идёт подсчёт"));
-        QVERIFY(!p.w->DisplayProgress->isVisible());
-        QCOMPARE(p.w->DisplayProgress->value(), 0);
-        QVERIFY(!p.w->SBar->indicator()->isVisible()); // the box is the only report
+        QCOMPARE(p.part<StatusBar>("SBar")->panelText(0), QStringLiteral("Идёт подсчёт"));
+        QVERIFY(!p.part<QProgressBar>("DisplayProgress")->isVisible());
+        QCOMPARE(p.part<QProgressBar>("DisplayProgress")->value(), 0);
+        QVERIFY(!p.part<StatusBar>("SBar")->indicator()->isVisible()); // the box is the only report
     }
 
     void shippedScriptCommandReadsThroughConnection()
@@ -419,8 +465,8 @@ private slots:
         QCOMPARE(requests[0].caption, core::kApplicationTitle);
         QVERIFY2(requests[0].text.contains(QStringLiteral("Сидорова Анна: 1 взн. на сумму 1500,5")), qPrintable(requests[0].text));
         QVERIFY(requests[0].text.contains(QStringLiteral("Всего: 1700,5")));
-        QCOMPARE(p.w->SBar->panelText(0), QStringLiteral("Итоги подсчитаны, сотрудников: 2"));
-        QVERIFY(!p.w->DisplayProgress->isVisible());
+        QCOMPARE(p.part<StatusBar>("SBar")->panelText(0), QStringLiteral("Итоги подсчитаны, сотрудников: 2"));
+        QVERIFY(!p.part<QProgressBar>("DisplayProgress")->isVisible());
     }
 
     void uncommittedScriptTransactionIsRolledBack()
@@ -433,8 +479,8 @@ private slots:
         for (QAction *a : p.visibleCommands())
             if (a->text() == QStringLiteral("Транзакция"))
                 a->trigger();
-        QVERIFY(!p.w->DM->Conn.inTransaction());
-        QCOMPARE(scalar(*p.w->DM, QStringLiteral("select count(*) from contributions where amount = 0")), 0);
+        QVERIFY(!p.w->dataModule()->Conn.inTransaction());
+        QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from contributions where amount = 0")), 0);
         // The program's own edits after the command are stored for good.
         p.typeInto(1, "amount", QStringLiteral("10"));
         QTest::keyClick(p.view()->table(), Qt::Key_Down);
@@ -446,23 +492,25 @@ private slots:
     {
         Program p(true, QStringLiteral("delete from orvel_objects_fields where fld_type=3 and obj_id=4;"));
         idle();
-        QVERIFY(!p.w->dxBarUserFunctionsButton->isEnabled());
+        QVERIFY(!p.part<QToolButton>("dxBarUserFunctionsButton")->isEnabled());
         p.clickNav("NBIAnaliz1");
         idle();
-        QVERIFY(!p.w->dxBarUserFunctionsButton->isEnabled());
+        QVERIFY(!p.part<QToolButton>("dxBarUserFunctionsButton")->isEnabled());
         p.clickNav("NBILocalp");
         idle();
-        QVERIFY(p.w->dxBarUserFunctionsButton->isEnabled());
+        QVERIFY(p.part<QToolButton>("dxBarUserFunctionsButton")->isEnabled());
     }
 
     void escapeInViewChooserFocusesGrid()
     {
         Program p;
-        p.w->cxMRUEdit1->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return p.w->cxMRUEdit1->hasFocus(); }));
-        QTest::keyClick(p.w->cxMRUEdit1->lineEdit(), Qt::Key_Escape);
-        QVERIFY(!p.w->cxMRUEdit1->hasFocus());
-        QVERIFY(p.w->ObjectsGrid->isAncestorOf(QApplication::focusWidget()) || p.w->ObjectsGrid->hasFocus());
+        auto *chooser = p.part<QComboBox>("cxMRUEdit1");
+        auto *grid = p.part<grid::GridControl>("ObjectsGrid");
+        chooser->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return chooser->hasFocus(); }));
+        QTest::keyClick(chooser->lineEdit(), Qt::Key_Escape);
+        QVERIFY(!chooser->hasFocus());
+        QVERIFY(grid->isAncestorOf(QApplication::focusWidget()) || grid->hasFocus());
     }
 
     void f1IsSilentWithoutHelpFiles()
