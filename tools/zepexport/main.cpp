@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "data/data_module.h"
+#include "data/data_module_host.h"
 #include "ui/export/grid_export.h"
 #include "ui/export/grid_report_source.h"
 #include "ui/grid/grid_control.h"
@@ -20,6 +21,23 @@
 #include <cstdio>
 
 namespace {
+
+// The data module's host for a run without a window: nothing to close, no template to decode
+// (the database must exist), no scripts, no progress bar, no parameter editor.
+class ToolHost final : public data::DataModuleHost {
+public:
+    void CloseObjects(const QString &) override {}
+    void LockTypeRows(bool) override {}
+    void decodeTemplate(const QString &, const QString &target, const QString &) override
+    {
+        throw core::Error(QStringLiteral("Файл базы данных \"%1\" не найден.").arg(target));
+    }
+    void runScript(const QString &) override {}
+    void setBusyCursor(bool) override {}
+    void resetProgress() override {}
+    void setCardGridMode(bool) override {}
+    void applyDataTypeRows() override {}
+};
 
 void printError(const QString &message)
 {
@@ -35,7 +53,8 @@ int run(const QString &db, const QString &objectName, const QString &viewName, u
         throw core::Error(QStringLiteral("Файл базы данных \"%1\" не найден.").arg(db));
     if (!viewName.isEmpty())
         throw core::Error(QStringLiteral("Представления (--view) пока не поддерживаются: хранилище представлений не доступно."));
-    data::TDM dm;
+    ToolHost host;
+    data::TDM dm(host);
     dm.OpenDatabase(QFileInfo(db).absoluteFilePath());
     if (!dm.Conn.isOpen())
         throw core::Error(QStringLiteral("База данных \"%1\" не открыта.").arg(db));
