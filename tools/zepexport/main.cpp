@@ -1,8 +1,9 @@
 // zepexport: the grid export of one business object from the command line, for scheduled reports.
-//   zepexport --db FILE --object bo_04 [--view NAME] --format xls|html|xlsx|csv|pdf OUT
+//   zepexport --db FILE --object bo_04 [--view NAME] [--style-sheet NAME] --format xls|html|xlsx|csv|pdf OUT
 // The database is opened as the program opens it (alone: while the program holds the file this
 // refuses), the object's grid view is built offscreen exactly as the program builds it, and its
-// content is written to OUT as it is named. Exit status 0 on success, 1 on any failure (with the
+// content is written to OUT as it is named. A PDF is printed as the preview prints it, with the
+// style sheet named ("Black and White", "Professional" or "Green"; the first by default). Exit status 0 on success, 1 on any failure (with the
 // message on standard error), 2 for wrong arguments.
 
 #include "core/errors.h"
@@ -10,6 +11,8 @@
 #include "data/data_module_host.h"
 #include "ui/export/grid_export.h"
 #include "ui/export/grid_report_source.h"
+#include "ui/export/report_printer.h"
+#include "ui/export/report_style_sheet.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_level.h"
 #include "ui/grid/table_view.h"
@@ -46,8 +49,8 @@ void printError(const QString &message)
     std::fprintf(stderr, "zepexport: %s\n", text.toLocal8Bit().constData());
 }
 
-int run(const QString &db, const QString &objectName, const QString &viewName, ui::report::ExportFormat format,
-        const QString &out)
+int run(const QString &db, const QString &objectName, const QString &viewName, const QString &styleSheet,
+        ui::report::ExportFormat format, const QString &out)
 {
     if (!QFileInfo(db).isFile())
         throw core::Error(QStringLiteral("Файл базы данных \"%1\" не найден.").arg(db));
@@ -70,7 +73,13 @@ int run(const QString &db, const QString &objectName, const QString &viewName, u
     QCoreApplication::processEvents();
 
     const ui::report::GridReportSource source(*view);
-    ui::report::GridExport::write(source, format, out);
+    if (format == ui::report::ExportFormat::Pdf) {
+        ui::report::ReportLink link;
+        link.styleSheet = styleSheet;
+        ui::report::ReportPrinter(source, link).printToPdf(out);
+    } else {
+        ui::report::GridExport::write(source, format, out);
+    }
     return 0;
 }
 
@@ -91,14 +100,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption objectOption(QStringLiteral("object"), QStringLiteral("The object, e.g. bo_04."), QStringLiteral("NAME"));
     const QCommandLineOption viewOption(QStringLiteral("view"), QStringLiteral("A stored view to apply."), QStringLiteral("NAME"));
     const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("xls, html, xlsx, csv or pdf."), QStringLiteral("FORMAT"));
-    parser.addOptions({dbOption, objectOption, viewOption, formatOption});
+    const QCommandLineOption sheetOption(QStringLiteral("style-sheet"), QStringLiteral("The style sheet of a PDF."), QStringLiteral("NAME"),
+                                         QStringLiteral("Black and White"));
+    parser.addOptions({dbOption, objectOption, viewOption, sheetOption, formatOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write."));
     parser.process(app);
 
     ui::report::ExportFormat format{};
     if (!parser.isSet(dbOption) || !parser.isSet(objectOption) || !parser.isSet(formatOption)
         || parser.positionalArguments().size() != 1) {
-        printError(QStringLiteral("usage: zepexport --db FILE --object NAME [--view NAME] --format xls|html|xlsx|csv|pdf OUT"));
+        printError(QStringLiteral("usage: zepexport --db FILE --object NAME [--view NAME] [--style-sheet NAME] --format xls|html|xlsx|csv|pdf OUT"));
+        return 2;
+    }
+    if (!ui::report::ReportStyleSheet::names().contains(parser.value(sheetOption))) {
+        printError(QStringLiteral("unknown style sheet \"%1\" (%2)")
+                       .arg(parser.value(sheetOption), ui::report::ReportStyleSheet::names().join(QStringLiteral(", "))));
         return 2;
     }
     if (!ui::report::GridExport::parseFormat(parser.value(formatOption), format)) {
@@ -114,7 +130,7 @@ int main(int argc, char *argv[])
     });
     int status = 1;
     try {
-        status = run(parser.value(dbOption), parser.value(objectOption), parser.value(viewOption), format,
+        status = run(parser.value(dbOption), parser.value(objectOption), parser.value(viewOption), parser.value(sheetOption), format,
                      parser.positionalArguments().constFirst());
     } catch (const core::SilentAbort &) {
         status = 1;

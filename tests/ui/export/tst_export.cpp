@@ -609,6 +609,12 @@ private slots:
                             QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("bo_99"), Qt::CaseInsensitive), qPrintable(err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.xls"))));
+        QCOMPARE(zepexport(QStringList{QStringLiteral("--style-sheet"), QStringLiteral("Blue")} + args), 2);
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--style-sheet"),
+                            QStringLiteral("Green"), QStringLiteral("--format"), QStringLiteral("pdf"), pdf}),
+                 0);
+        QVERIFY(testFileBytes(pdf).startsWith("%PDF"));
         QCOMPARE(zepexport(QStringList{QStringLiteral("--view"), QStringLiteral("Мой")} + args, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("не доступно")), qPrintable(err));
         QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--format"),
