@@ -10,6 +10,8 @@
 
 #include "core/dialog_service.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProgressDialog>
 
 namespace ui::report {
@@ -69,9 +71,21 @@ void GridExport::run(const grid::TableView &view, ExportFormat format, QWidget *
     const QString chosen = core::dialogs().saveFileName(QString(), QString(), fi.filter);
     if (chosen.isEmpty())
         return;
+    const QString target = confirmedTarget(chosen, fi.extension);
+    if (target.isEmpty())
+        return;
     const GridReportSource source(view);
     ProgressWindow progress(parent);
-    write(source, format, exportFileName(chosen, fi.extension), &progress);
+    write(source, format, target, &progress);
+}
+
+QString GridExport::confirmedTarget(const QString &chosen, const QString &extension)
+{
+    const QString target = exportFileName(chosen, extension);
+    if (target == chosen || !QFileInfo::exists(target))
+        return target;
+    const QString text = QStringLiteral("Файл \"%1\" уже существует.\rЗаменить его?").arg(QDir::toNativeSeparators(target));
+    return core::dialogs().askYesNo(QStringLiteral("Экспорт"), text, core::MessageIcon::Question) ? target : QString();
 }
 
 void GridExport::write(const ReportSource &source, ExportFormat format, const QString &path, ExportProgress *progress)

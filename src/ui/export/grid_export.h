@@ -33,6 +33,11 @@ public:
     // the latter); a failure to write throws core::Error and leaves no file behind.
     static void run(const grid::TableView &view, ExportFormat format, QWidget *parent);
 
+    // The file an export writes for the name chosen in the save dialog (the extension rule), or an
+    // empty name when that is another file which already exists and the user declines to replace
+    // it: the dialog asked about the name chosen, never about the one written.
+    static QString confirmedTarget(const QString &chosen, const QString &extension);
+
     // Writes source to path in the format, as it is (no extension rule). Throws like run().
     static void write(const ReportSource &source, ExportFormat format, const QString &path,
                       ExportProgress *progress = nullptr);

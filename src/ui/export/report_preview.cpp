@@ -1,6 +1,6 @@
 #include "ui/export/report_preview.h"
 
-#include "ui/export/export_file_name.h"
+#include "ui/export/grid_export.h"
 #include "ui/export/report_printer.h"
 #include "ui/export/report_style_sheet.h"
 
@@ -69,8 +69,11 @@ void ReportPreview::savePdf()
     const QString chosen = core::dialogs().saveFileName(QString(), QString(), QStringLiteral("PDF files (*.PDF)|*.PDF"));
     if (chosen.isEmpty())
         return;
+    const QString target = GridExport::confirmedTarget(chosen, GridExport::info(ExportFormat::Pdf).extension);
+    if (target.isEmpty())
+        return;
     takePageLayout();
-    ReportPrinter(m_source, m_link).printToPdf(exportFileName(chosen, QStringLiteral("pdf")));
+    ReportPrinter(m_source, m_link).printToPdf(target);
 }
 
 int ReportPreview::exec() { return m_dialog->exec(); }

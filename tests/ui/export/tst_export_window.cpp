@@ -140,6 +140,35 @@ private slots:
         QVERIFY(!QFile::exists(target + QStringLiteral(".html")));
     }
 
+    // The dialog confirmed the name typed, not the one written: replacing another existing file
+    // is asked first, and No leaves it as it was.
+    void anotherExistingFileIsReplacedOnlyWhenConfirmed()
+    {
+        Program p;
+        QTemporaryDir out;
+        const QString written = out.filePath(QStringLiteral("report.xls"));
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("older") == 5);
+        f.close();
+        p.box.dialogs().queueFileName(out.filePath(QStringLiteral("report.txt")));
+        p.box.dialogs().queueYesNo(false);
+        p.clickExportItem("ActionExportToExcel");
+        QCOMPARE(p.box.dialogs().count(QStringLiteral("ask")), 1);
+        QVERIFY(p.box.dialogs().lastText().contains(QDir::toNativeSeparators(written)));
+        QCOMPARE(fileBytes(written), QByteArray("older"));
+        QVERIFY(p.w->lastErrorText().isEmpty());
+
+        p.box.dialogs().queueFileName(out.filePath(QStringLiteral("report.txt")));
+        p.box.dialogs().queueYesNo(true);
+        p.clickExportItem("ActionExportToExcel");
+        QVERIFY(fileBytes(written).startsWith("\xD0\xCF\x11\xE0"));
+
+        // Chosen as it is written: the save dialog has asked already.
+        p.box.dialogs().queueFileName(written);
+        p.clickExportItem("ActionExportToExcel");
+        QCOMPARE(p.box.dialogs().count(QStringLiteral("ask")), 2);
+    }
+
     // The print button opens the modal preview of the grid; its style sheet chooser and PDF
     // button work inside it.
     void printOpensThePreview()
