@@ -69,7 +69,9 @@ GridReportSource::GridReportSource(const grid::TableView &view, const QString &t
         const data::db::Field *field = m_dataset->field(f);
         const bool ownText = (c->properties() && c->properties()->showsOwnText()) || field->hasOnGetText();
         Typed typed = Typed::Text;
-        if (!ownText) {
+        if (!ownText && data::db::isTextKind(field->kind()))
+            typed = Typed::StoredText;
+        else if (!ownText) {
             if (data::db::isNumericKind(field->kind()))
                 typed = Typed::Number;
             else if (field->kind() == FieldKind::DateTime)
@@ -166,6 +168,7 @@ void GridReportSource::typedCell(const data::db::Field &field, Typed typed, cons
     }
     switch (typed) {
     case Typed::Text:
+    case Typed::StoredText:
         break;
     case Typed::Number:
         if (value.typeId() == QMetaType::QString)
@@ -234,6 +237,28 @@ bool GridReportSource::storedTypedCell(int dsRow, int field, Typed typed, Report
     }
 }
 
+// The text of a plain text column straight from its store: what the grid shows for it is the
+// stored text itself, and the way through the model costs a QVariant and a locale per cell.
+bool GridReportSource::storedText(int dsRow, int field, ReportCell &cell) const
+{
+    if (m_dataset->isEditing() && dsRow == m_dataset->recNo())
+        return false;
+    const data::db::ColumnStore &store = m_dataset->column(field);
+    if (store.slot() != data::db::ColumnStore::Slot::Text)
+        return false;
+    if (store.isNull(dsRow)) {
+        cell.type = CellType::Empty;
+        cell.text.clear();
+        return true;
+    }
+    if (store.hasOddValue(dsRow))
+        return false;
+    const std::string_view t = store.textAt(dsRow);
+    cell.text = QString::fromUtf8(t.data(), qsizetype(t.size()));
+    cell.type = cell.text.isEmpty() ? CellType::Empty : CellType::Text;
+    return true;
+}
+
 void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
 {
     const std::size_t ncols = m_columns.size();
@@ -249,7 +274,8 @@ void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
             const grid::GridColumn *c = m_gridColumns[k];
             cell.setText(m_view.footerSummaryText(c));
             const QVariant value = m_view.footerSummaryValue(c);
-            if (cell.type == CellType::Text && m_typed[k] != Typed::Text && m_typed[k] != Typed::Boolean)
+            const bool typed = m_typed[k] == Typed::Number || m_typed[k] == Typed::Date;
+            if (cell.type == CellType::Text && typed)
                 typedCell(*m_dataset->field(m_fields[k]), m_typed[k], value, cell);
             else if (cell.type == CellType::Text && c->footerSummary() == grid::SummaryKind::Count) {
                 cell.type = CellType::Number;
@@ -293,7 +319,9 @@ void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
             typedCell(*m_dataset->field(f), Typed::Boolean, m_dataset->value(dsRow, f), cell);
             continue;
         }
-        if (m_typed[k] == Typed::Text) {
+        if (m_typed[k] == Typed::StoredText && storedText(dsRow, f, cell))
+            continue;
+        if (m_typed[k] == Typed::Text || m_typed[k] == Typed::StoredText) {
             cell.text = m_model->data(m_model->index(r, f), Qt::DisplayRole).toString();
             cell.type = cell.text.isEmpty() ? CellType::Empty : CellType::Text;
             continue;

@@ -43,9 +43,11 @@ public:
     static double dateSerial(const QDateTime &value);
 
 private:
-    enum class Typed : quint8 { Text, Number, Date, Boolean };
+    // StoredText: a text column shown as stored (no handler, no text of the column's own).
+    enum class Typed : quint8 { Text, StoredText, Number, Date, Boolean };
     void typedCell(const data::db::Field &field, Typed typed, const QVariant &value, ReportCell &cell) const;
     bool storedTypedCell(int dsRow, int field, Typed typed, ReportCell &cell) const;
+    bool storedText(int dsRow, int field, ReportCell &cell) const;
 
     const grid::TableView &m_view;
     const data::db::Dataset *m_dataset = nullptr;

@@ -96,6 +96,22 @@ void XlsxWriter::write(const ReportSource &source, const QString &path, ExportPr
             staged.fail(QString::fromUtf8(lxw_strerror(error)));
     };
 
+    // Formats by row kind, column and cell variant (empty, text, number, date, date with time,
+    // boolean), made before the rows so that a cell costs no lookup.
+    constexpr int kVariants = 6;
+    std::vector<lxw_format *> cellFormats;
+    for (RowKind kind : {RowKind::Data, RowKind::Group, RowKind::GroupFooter, RowKind::Footer}) {
+        const bool bold = kind != RowKind::Data;
+        const quint32 fill = kind == RowKind::Group ? kLavender : 0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            for (const QString &format : {QString(), QString(), columnFormats[c], dateFormat, dateTimeFormat, QString()})
+                cellFormats.push_back(formats.get(bold, format, fill));
+        }
+    }
+    auto formatOf = [&](RowKind kind, std::size_t c, int variant) {
+        return cellFormats[(std::size_t(kind) * columns.size() + c) * kVariants + std::size_t(variant)];
+    };
+
     const qsizetype total = source.rowCount();
     qsizetype next = 0;
     int sheetIndex = 0;
@@ -113,30 +129,27 @@ void XlsxWriter::write(const ReportSource &source, const QString &path, ExportPr
         for (qsizetype i = 0; i < count; ++i) {
             source.row(next + i, row, Texts::UntypedOnly);
             const lxw_row_t r = lxw_row_t(i + 1);
-            const bool bold = row.kind != RowKind::Data;
-            const quint32 fill = row.kind == RowKind::Group ? kLavender : 0;
             const std::size_t n = std::min(row.cells.size(), columns.size());
             for (std::size_t c = 0; c < n; ++c) {
                 const ReportCell &cell = row.cells[c];
                 const lxw_col_t col = lxw_col_t(c);
                 switch (cell.type) {
                 case CellType::Empty:
-                    if (fill)
-                        check(worksheet_write_blank(sheet, r, col, formats.get(bold, QString(), fill)));
+                    if (row.kind == RowKind::Group)
+                        check(worksheet_write_blank(sheet, r, col, formatOf(row.kind, c, 0)));
                     break;
                 case CellType::Text:
                     check(worksheet_write_string(sheet, r, col, cell.text.left(Biff8Workbook::kMaxText).toUtf8().constData(),
-                                                 formats.get(bold, QString(), fill)));
+                                                 formatOf(row.kind, c, 1)));
                     break;
                 case CellType::Number:
-                    check(worksheet_write_number(sheet, r, col, cell.number, formats.get(bold, columnFormats[c], fill)));
+                    check(worksheet_write_number(sheet, r, col, cell.number, formatOf(row.kind, c, 2)));
                     break;
                 case CellType::Date:
-                    check(worksheet_write_number(sheet, r, col, cell.number,
-                                                 formats.get(bold, cell.hasTime ? dateTimeFormat : dateFormat, fill)));
+                    check(worksheet_write_number(sheet, r, col, cell.number, formatOf(row.kind, c, cell.hasTime ? 4 : 3)));
                     break;
                 case CellType::Boolean:
-                    check(worksheet_write_boolean(sheet, r, col, cell.number != 0, formats.get(bold, QString(), fill)));
+                    check(worksheet_write_boolean(sheet, r, col, cell.number != 0, formatOf(row.kind, c, 5)));
                     break;
                 }
             }
