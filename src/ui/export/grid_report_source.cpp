@@ -2,6 +2,7 @@
 
 #include "ui/grid/grid_column.h"
 #include "ui/grid/grid_model.h"
+#include "ui/grid/summary.h"
 #include "ui/grid/table_view.h"
 
 #include "data/db/column_store.h"
@@ -130,6 +131,8 @@ GridReportSource::GridReportSource(const grid::TableView &view, const QString &t
 
     const int rows = m_model->rowCount();
     m_rows.reserve(std::size_t(rows));
+    const bool footers = m_model->groupFootersMode() != grid::GroupFootersMode::Invisible;
+    std::vector<std::pair<int, std::size_t>> openGroups; // level, first of its rows in m_groupRows
     bool odd = false;
     for (int r = 0; r < rows; ++r) {
         switch (m_model->rowKind(r)) {
@@ -140,11 +143,28 @@ GridReportSource::GridReportSource(const grid::TableView &view, const QString &t
         case GridModel::RowKind::Data:
             m_rows.push_back(odd ? -r - 1 : r);
             odd = !odd;
+            if (footers)
+                m_groupRows.push_back(m_model->datasetRow(r));
             break;
-        case GridModel::RowKind::Group:
-        case GridModel::RowKind::GroupFooter:
+        case GridModel::RowKind::Group: {
+            const int level = m_model->groupLevel(r);
+            while (!openGroups.empty() && openGroups.back().first >= level)
+                openGroups.pop_back();
+            openGroups.emplace_back(level, m_groupRows.size());
             m_rows.push_back(r);
             break;
+        }
+        case GridModel::RowKind::GroupFooter: {
+            const int level = m_model->groupLevel(r);
+            for (auto it = openGroups.rbegin(); it != openGroups.rend(); ++it) {
+                if (it->first == level) {
+                    m_footerRanges.emplace(qsizetype(m_rows.size()), std::make_pair(it->second, m_groupRows.size()));
+                    break;
+                }
+            }
+            m_rows.push_back(r);
+            break;
+        }
         }
     }
     if (view.optionsView().footer)
@@ -297,14 +317,29 @@ void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
         if (ncols > 0)
             out.cells[0].setText(m_model->groupText(r));
         return;
-    case GridModel::RowKind::GroupFooter:
+    case GridModel::RowKind::GroupFooter: {
         out.kind = RowKind::GroupFooter;
         out.level = m_model->groupLevel(r);
+        const auto range = m_footerRanges.find(index);
         for (std::size_t k = 0; k < ncols; ++k) {
-            out.cells[k] = ReportCell();
-            out.cells[k].setText(m_model->data(m_model->index(r, m_fields[k]), Qt::DisplayRole).toString());
+            ReportCell &cell = out.cells[k];
+            cell = ReportCell();
+            cell.setText(m_model->data(m_model->index(r, m_fields[k]), Qt::DisplayRole).toString());
+            const grid::SummaryKind kind = m_model->groupSummary(m_fields[k]);
+            if (cell.type != CellType::Text || kind == grid::SummaryKind::None || range == m_footerRanges.end())
+                continue;
+            const auto [from, to] = range->second;
+            const QVariant value = grid::computeSummary(*m_dataset, m_fields[k], kind, m_groupRows.data() + from, to - from,
+                                                        m_view.summaryOptions().nullIgnore);
+            if (kind == grid::SummaryKind::Count) {
+                cell.type = CellType::Number;
+                cell.number = value.toDouble();
+            } else if (m_typed[k] == Typed::Number || m_typed[k] == Typed::Date) {
+                typedCell(*m_dataset->field(m_fields[k]), m_typed[k], value, cell);
+            }
         }
         return;
+    }
     default:
         break;
     }

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace data::db {
@@ -60,6 +61,10 @@ private:
     std::vector<Typed> m_typed;
     ReportStyles m_styles;
     std::vector<int> m_rows; // model rows; a negative value marks an odd data row (-row - 1)
+    // Group footers: the dataset rows of their group, as a range of m_groupRows, so that their
+    // summaries can be typed values too.
+    std::vector<int> m_groupRows;
+    std::unordered_map<qsizetype, std::pair<std::size_t, std::size_t>> m_footerRanges;
     bool m_hasFooter = false;
 };
 

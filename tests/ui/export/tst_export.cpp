@@ -274,6 +274,12 @@ private slots:
         QCOMPARE(data, 23);
         QCOMPARE(groups, 9); // Москва, Тверь, Город 0..6
         QCOMPARE(groupFooters, 9);
+        // Group footers carry their sums as numbers: the first group is "Город 0" (every seventh row).
+        const int amountColumn = int(captions(source).indexOf(QStringLiteral("amount")));
+        const auto firstFooter = std::find_if(rows.begin(), rows.end(), [](const ReportRow &r) { return r.kind == RowKind::GroupFooter; });
+        QVERIFY(firstFooter != rows.end());
+        QCOMPARE(firstFooter->cells[std::size_t(amountColumn)].type, CellType::Number);
+        QCOMPARE(firstFooter->cells[std::size_t(amountColumn)].number, (7 + 14) * 0.25);
         QCOMPARE(rows.front().kind, RowKind::Group);
         QVERIFY(rows.front().cells[0].text.contains(QStringLiteral("Город 0")));
         const ReportRow &footer = rows.back();
