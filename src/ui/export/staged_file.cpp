@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ui::report {
@@ -72,6 +73,16 @@ void StagedFile::commit()
         m_file->close();
         if (m_file->error() != QFileDevice::NoError)
             fail(m_file->errorString());
+    } else {
+        // Written by a library through its own handle: its data reach the disk before the name.
+        const int fd = ::open(QFile::encodeName(m_temp).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const QString reason = systemReason();
+            if (fd >= 0)
+                ::close(fd);
+            fail(reason);
+        }
+        ::close(fd);
     }
     QFile::setPermissions(m_temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                       | QFileDevice::ReadOther);
