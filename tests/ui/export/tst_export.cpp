@@ -404,6 +404,53 @@ private slots:
         QCOMPARE(first[1].toArray()[0].toArray()[1].toString(), cyrillic);
         QCOMPARE(first[2].toArray()[0].toArray()[1].toString(), latin);
         QCOMPARE(first[3].toArray()[0].toArray()[0].toString(), QStringLiteral("empty"));
+        QCOMPARE(first[0].toArray()[1].toArray()[1].toString(), QStringLiteral("N"));
+    }
+
+    // The shared string table splits into CONTINUE records at 8,224 bytes: a string's header never
+    // splits, its characters may, and each continued part starts with the encoding flag again.
+    void sharedStringsContinueExactly_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("firstRecordSize");
+        QTest::addColumn<QByteArray>("continued"); // the start of the CONTINUE record's body
+        // 8 + 3 + 8213 = 8224: the last 'a' and the flag before it go on.
+        QTest::newRow("latin split") << QString(8214, QLatin1Char('a')) << QStringLiteral("b") << 8224
+                                     << QByteArray("\x00" "a" "\x01\x00\x00" "b", 6);
+        // One byte left: the next header (3 bytes and a character) starts the CONTINUE record.
+        QTest::newRow("header moves") << QString(8212, QLatin1Char('a')) << QStringLiteral("ЖЖ") << 8223
+                                      << QByteArray("\x02\x00\x01\x16\x04\x16\x04", 7);
+        // Two-byte characters split on a character, never inside one: 4,106 fit, one goes on.
+        QTest::newRow("wide split") << (QString(4105, QChar(0x0416)) + QStringLiteral("ЖЖ")) << QStringLiteral("b") << 8223
+                                    << QByteArray("\x01\x16\x04\x01\x00\x00" "b", 7);
+    }
+    void sharedStringsContinueExactly()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, firstRecordSize);
+        QFETCH(QByteArray, continued);
+        ReportTable table;
+        table.columns() = {ReportColumn{QStringLiteral("T"), 100}};
+        for (const QString &text : {first, second}) {
+            ReportRow row;
+            row.cells.resize(1);
+            row.cells[0].setText(text);
+            table.rows().push_back(row);
+        }
+        // The captions are interned first: the header row comes before the rows.
+        table.columns()[0].caption = first;
+        const QByteArray stream = Biff8Workbook::build(table);
+        auto u16 = [&](qsizetype at) { return int(quint8(stream[at])) | int(quint8(stream[at + 1])) << 8; };
+        qsizetype at = 0;
+        while (at + 4 <= stream.size() && u16(at) != 0x00FC)
+            at += 4 + u16(at + 2);
+        QVERIFY(at + 4 <= stream.size());
+        QCOMPARE(u16(at + 2), firstRecordSize);
+        const qsizetype next = at + 4 + firstRecordSize;
+        QCOMPARE(u16(next), 0x003C);
+        QCOMPARE(stream.mid(next + 4, continued.size()), continued);
     }
 
     void xlsxReadsBack()
