@@ -57,7 +57,10 @@ void copyStyle(const std::optional<grid::GridStyle> &from, RowStyle &to)
 GridReportSource::GridReportSource(const grid::TableView &view, const QString &title) : m_view(view), m_title(title)
 {
     m_dataset = view.dataset();
-    const GridModel *model = view.model();
+    GridModel *model = view.model();
+    // Records changed just before are placed now: the progress window lets the event loop run,
+    // and rows must not move under the report while it is written.
+    model->applyPendingChanges();
     m_model = model;
     const bool open = m_dataset && m_dataset->isOpen();
 
