@@ -18,6 +18,10 @@ using grid::GridModel;
 
 namespace {
 
+// Spreadsheets count 1900 as a leap year, so their serials are true only from 1900-03-01 (61) on;
+// an earlier date goes as its text rather than as a wrong or unreadable date.
+constexpr double kFirstSerialDate = 61;
+
 // Decimals and grouping of a display pattern such as ",0.00" or "#,##0.0"; a pattern with optional
 // decimals ("0.##") has no fixed count.
 void readNumberPattern(const QString &pattern, ReportColumn &column)
@@ -202,6 +206,8 @@ void GridReportSource::typedCell(const data::db::Field &field, Typed typed, cons
     case Typed::Date:
         if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
             const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+            if (dateSerial(dt) < kFirstSerialDate)
+                break;
             cell.type = CellType::Date;
             cell.number = dateSerial(dt);
             cell.hasTime = dt.time() != QTime(0, 0);
@@ -214,7 +220,8 @@ void GridReportSource::typedCell(const data::db::Field &field, Typed typed, cons
         cell.text = field.formatValue(value, true);
         return;
     }
-    cell.type = cell.text.isEmpty() ? CellType::Empty : CellType::Text;
+    // Not typed after all: a text, whose text the caller supplies when it has none yet.
+    cell.type = CellType::Text;
 }
 
 // The typed value read from the column store itself, without the QVariant and QDateTime (whose
@@ -250,6 +257,8 @@ bool GridReportSource::storedTypedCell(int dsRow, int field, Typed typed, Report
         constexpr std::int64_t kDay = 86400, kEpochSerial = 25569; // 1970-01-01
         const std::int64_t days = seconds >= 0 ? seconds / kDay : -((-seconds + kDay - 1) / kDay);
         const std::int64_t rest = seconds - days * kDay;
+        if (kEpochSerial + days < kFirstSerialDate)
+            return false;
         cell.type = CellType::Date;
         cell.number = double(kEpochSerial + days) + double(rest) / double(kDay);
         cell.hasTime = rest != 0;
@@ -378,6 +387,12 @@ void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
         else
             cell.text.clear();
         typedCell(*m_dataset->field(f), m_typed[k], value, cell);
+        // A value that stays a text (a date before spreadsheets' first date) shows its text.
+        if (cell.type == CellType::Text && cell.text.isEmpty()) {
+            cell.text = m_model->data(m_model->index(r, f), Qt::DisplayRole).toString();
+            if (cell.text.isEmpty())
+                cell.type = CellType::Empty;
+        }
     }
 }
 

@@ -239,6 +239,16 @@ private slots:
         QCOMPARE(ivanov.cells[5].text, QStringLiteral("Полный"));
         QCOMPARE(ivanov.cells[6].type, CellType::Text);
         QCOMPARE(ivanov.cells[6].text, data::LengthFieldGetText(*f.people.fieldByName(QStringLiteral("years")), 2.5, true));
+        // A date before 1900-03-01 has no true spreadsheet serial: it goes as its text.
+        f.people.locate(QStringLiteral("name"), QStringLiteral("Петров"));
+        f.people.edit();
+        f.people.fieldByName(QStringLiteral("born"))->setValue(QDateTime(QDate(1899, 5, 6), QTime(0, 0)));
+        f.people.post();
+        QCoreApplication::processEvents();
+        ReportRow petrov;
+        GridReportSource(*f.view).row(2, petrov, Texts::UntypedOnly);
+        QCOMPARE(petrov.cells[3].type, CellType::Text);
+        QVERIFY(petrov.cells[3].text.contains(QStringLiteral("1899")));
         // Empty values are empty cells of no type.
         QCOMPARE(rows[0].cells[2].type, CellType::Empty);
         QCOMPARE(rows[0].cells[3].type, CellType::Empty);
