@@ -353,7 +353,8 @@ private slots:
         QCOMPARE(scalar(fx.dm, QStringLiteral("select count(*) from members where status='?'")), 0);
 
         int resets = 0;
-        QObject::connect(&o->Query, &db::Dataset::rowsReset, [&] { ++resets; });
+        QObject counting; // the connection ends with this test, the dataset lives on in the fixture
+        QObject::connect(&o->Query, &db::Dataset::rowsReset, &counting, [&] { ++resets; });
         fx.dm.findAction(QStringLiteral("useraction_BO_02_cmd_empty"))->execute();
         QCOMPARE(resets, 0); // an empty text does nothing, not even a refresh
     }
