@@ -32,8 +32,8 @@ namespace {
 
 constexpr int kRows = 100000;
 
-const char *kWords[] = {"Иванов", "Петрова", "Сидоренко", "Кузнецова", "Смирнов", "Васильева",
-                        "Попов", "Новикова", "Морозов", "Волкова", "Соколов", "Лебедева"};
+const char *kWords[] = {"Иванов", "Петрова",  "Сидоренко", "Кузнецова", "Смирнов", "Васильева",
+                        "Попов",  "Новикова", "Морозов",   "Волкова",   "Соколов", "Лебедева"};
 
 void buildTable(const QString &path)
 {
@@ -162,8 +162,10 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         QProcess p;
-        p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                          QStringLiteral("--convert-to"), QStringLiteral("xls:MS Excel 97"), QStringLiteral("--outdir"), outDir, csv});
+        p.start(soffice, {QStringLiteral("--headless"),
+                          QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                          QStringLiteral("--convert-to"), QStringLiteral("xls:MS Excel 97"), QStringLiteral("--outdir"),
+                          outDir, csv});
         p.waitForFinished(-1);
         const double lo = double(t.nsecsElapsed()) / 1e6;
         if (p.exitCode() != 0 || !QFile::exists(outDir + QStringLiteral("/rows.xls")))

@@ -29,17 +29,17 @@ namespace {
 // (the database must exist), no scripts, no progress bar, no parameter editor.
 class ToolHost final : public data::DataModuleHost {
 public:
-    void CloseObjects(const QString &) override {}
-    void LockTypeRows(bool) override {}
+    void CloseObjects(const QString &) override { }
+    void LockTypeRows(bool) override { }
     void decodeTemplate(const QString &, const QString &target, const QString &) override
     {
         throw core::Error(QStringLiteral("Файл базы данных \"%1\" не найден.").arg(target));
     }
-    void runScript(const QString &) override {}
-    void setBusyCursor(bool) override {}
-    void resetProgress() override {}
-    void setCardGridMode(bool) override {}
-    void applyDataTypeRows() override {}
+    void runScript(const QString &) override { }
+    void setBusyCursor(bool) override { }
+    void resetProgress() override { }
+    void setCardGridMode(bool) override { }
+    void applyDataTypeRows() override { }
 };
 
 void printError(const QString &message)
@@ -55,7 +55,8 @@ int run(const QString &db, const QString &objectName, const QString &viewName, c
     if (!QFileInfo(db).isFile())
         throw core::Error(QStringLiteral("Файл базы данных \"%1\" не найден.").arg(db));
     if (!viewName.isEmpty())
-        throw core::Error(QStringLiteral("Представления (--view) пока не поддерживаются: хранилище представлений не доступно."));
+        throw core::Error(
+            QStringLiteral("Представления (--view) пока не поддерживаются: хранилище представлений не доступно."));
     ToolHost host;
     data::TDM dm(host);
     dm.OpenDatabase(QFileInfo(db).absoluteFilePath());
@@ -96,12 +97,16 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Exports the grid of a business object to a file."));
     parser.addHelpOption();
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The database file."), QStringLiteral("FILE"));
-    const QCommandLineOption objectOption(QStringLiteral("object"), QStringLiteral("The object, e.g. bo_04."), QStringLiteral("NAME"));
-    const QCommandLineOption viewOption(QStringLiteral("view"), QStringLiteral("A stored view to apply."), QStringLiteral("NAME"));
-    const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("xls, html, xlsx, csv or pdf."), QStringLiteral("FORMAT"));
-    const QCommandLineOption sheetOption(QStringLiteral("style-sheet"), QStringLiteral("The style sheet of a PDF."), QStringLiteral("NAME"),
-                                         QStringLiteral("Black and White"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The database file."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption objectOption(QStringLiteral("object"), QStringLiteral("The object, e.g. bo_04."),
+                                          QStringLiteral("NAME"));
+    const QCommandLineOption viewOption(QStringLiteral("view"), QStringLiteral("A stored view to apply."),
+                                        QStringLiteral("NAME"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("xls, html, xlsx, csv or pdf."),
+                                          QStringLiteral("FORMAT"));
+    const QCommandLineOption sheetOption(QStringLiteral("style-sheet"), QStringLiteral("The style sheet of a PDF."),
+                                         QStringLiteral("NAME"), QStringLiteral("Black and White"));
     parser.addOptions({dbOption, objectOption, viewOption, sheetOption, formatOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write."));
     parser.process(app);
@@ -109,16 +114,19 @@ int main(int argc, char *argv[])
     ui::report::ExportFormat format{};
     if (!parser.isSet(dbOption) || !parser.isSet(objectOption) || !parser.isSet(formatOption)
         || parser.positionalArguments().size() != 1) {
-        printError(QStringLiteral("usage: zepexport --db FILE --object NAME [--view NAME] [--style-sheet NAME] --format xls|html|xlsx|csv|pdf OUT"));
+        printError(QStringLiteral("usage: zepexport --db FILE --object NAME [--view NAME] [--style-sheet NAME] "
+                                  "--format xls|html|xlsx|csv|pdf OUT"));
         return 2;
     }
     if (!ui::report::ReportStyleSheet::names().contains(parser.value(sheetOption))) {
-        printError(QStringLiteral("unknown style sheet \"%1\" (%2)")
-                       .arg(parser.value(sheetOption), ui::report::ReportStyleSheet::names().join(QStringLiteral(", "))));
+        printError(
+            QStringLiteral("unknown style sheet \"%1\" (%2)")
+                .arg(parser.value(sheetOption), ui::report::ReportStyleSheet::names().join(QStringLiteral(", "))));
         return 2;
     }
     if (!ui::report::GridExport::parseFormat(parser.value(formatOption), format)) {
-        printError(QStringLiteral("unknown format \"%1\" (xls, html, xlsx, csv or pdf)").arg(parser.value(formatOption)));
+        printError(
+            QStringLiteral("unknown format \"%1\" (xls, html, xlsx, csv or pdf)").arg(parser.value(formatOption)));
         return 2;
     }
 
@@ -130,8 +138,8 @@ int main(int argc, char *argv[])
     });
     int status = 1;
     try {
-        status = run(parser.value(dbOption), parser.value(objectOption), parser.value(viewOption), parser.value(sheetOption), format,
-                     parser.positionalArguments().constFirst());
+        status = run(parser.value(dbOption), parser.value(objectOption), parser.value(viewOption),
+                     parser.value(sheetOption), format, parser.positionalArguments().constFirst());
     } catch (const core::SilentAbort &) {
         status = 1;
     } catch (...) {

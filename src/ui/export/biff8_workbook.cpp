@@ -15,18 +15,18 @@ namespace {
 
 // Record types.
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kWindow1 = 0x003D, kDateMode = 0x0022,
-                  kFont = 0x0031, kFormat = 0x041E, kXf = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085,
-                  kSst = 0x00FC, kContinue = 0x003C, kExtSst = 0x00FF, kColInfo = 0x007D, kDimensions = 0x0200,
-                  kWindow2 = 0x023E, kNumber = 0x0203, kLabelSst = 0x00FD, kBoolErr = 0x0205, kBlank = 0x0201;
+                  kFont = 0x0031, kFormat = 0x041E, kXf = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085, kSst = 0x00FC,
+                  kContinue = 0x003C, kExtSst = 0x00FF, kColInfo = 0x007D, kDimensions = 0x0200, kWindow2 = 0x023E,
+                  kNumber = 0x0203, kLabelSst = 0x00FD, kBoolErr = 0x0205, kBlank = 0x0201;
 
 // Colours of the default palette.
 constexpr quint8 kSilver = 0x16, kLavender = 0x1F;
-constexpr int kFirstCellXf = 16;       // 0-14 style XFs, 15 the default cell XF
+constexpr int kFirstCellXf = 16; // 0-14 style XFs, 15 the default cell XF
 constexpr quint16 kFirstCustomFormat = 164;
 
 class Out {
 public:
-    explicit Out(QByteArray &bytes) : m_b(bytes) {}
+    explicit Out(QByteArray &bytes) : m_b(bytes) { }
     void u8(quint8 v) { m_b.append(char(v)); }
     void u16(quint16 v)
     {
@@ -162,15 +162,12 @@ struct XfKey {
     quint8 font; // 0 regular, 1 bold
     quint16 format;
     quint8 fill; // palette index, 0 = none
-    bool operator<(const XfKey &o) const
-    {
-        return std::tie(font, format, fill) < std::tie(o.font, o.format, o.fill);
-    }
+    bool operator<(const XfKey &o) const { return std::tie(font, format, fill) < std::tie(o.font, o.format, o.fill); }
 };
 
 class Builder {
 public:
-    Builder(const ReportSource &source, ExportProgress *progress) : m_source(source), m_progress(progress) {}
+    Builder(const ReportSource &source, ExportProgress *progress) : m_source(source), m_progress(progress) { }
 
     QByteArray build()
     {
@@ -236,7 +233,8 @@ private:
     // The XF of a cell, cached by row kind, column and cell variant: the map is asked once.
     quint16 cellXf(int kind, quint16 c, int variant, quint8 font, quint8 fill, quint16 format)
     {
-        quint16 &cached = m_xfCache[(std::size_t(kind) * m_source.columns().size() + c) * kVariants + std::size_t(variant)];
+        quint16 &cached =
+            m_xfCache[(std::size_t(kind) * m_source.columns().size() + c) * kVariants + std::size_t(variant)];
         if (cached == 0)
             cached = xf(font, format, fill);
         return cached;
@@ -268,8 +266,8 @@ private:
         case CellType::Date: {
             const int variant = cell.type == CellType::Number ? 2 : cell.hasTime ? 4 : 3;
             const quint16 format = cell.type == CellType::Number ? m_columnFormats[c]
-                                   : cell.hasTime               ? m_dateTimeFormat
-                                                                : m_dateFormat;
+                                   : cell.hasTime                ? m_dateTimeFormat
+                                                                 : m_dateFormat;
             put16(rec, kNumber);
             put16(rec + 2, 14);
             put16(rec + 8, cellXf(kind, c, variant, font, fill, format));
@@ -344,7 +342,10 @@ private:
             quint8 font = 0, fill = 0;
             switch (row.kind) {
             case RowKind::Data: break;
-            case RowKind::Group: font = 1; fill = kLavender; break;
+            case RowKind::Group:
+                font = 1;
+                fill = kLavender;
+                break;
             case RowKind::GroupFooter:
             case RowKind::Footer: font = 1; break;
             }

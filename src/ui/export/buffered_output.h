@@ -12,9 +12,21 @@ class BufferedOutput {
 public:
     explicit BufferedOutput(StagedFile &file) : m_file(file) { m_buffer.reserve(kBlock + 4096); }
 
-    void append(const char *text) { m_buffer.append(text); spill(); }
-    void append(const QByteArray &bytes) { m_buffer.append(bytes); spill(); }
-    void append(const QString &text) { m_buffer.append(text.toUtf8()); spill(); }
+    void append(const char *text)
+    {
+        m_buffer.append(text);
+        spill();
+    }
+    void append(const QByteArray &bytes)
+    {
+        m_buffer.append(bytes);
+        spill();
+    }
+    void append(const QString &text)
+    {
+        m_buffer.append(text.toUtf8());
+        spill();
+    }
     QByteArray &buffer() { return m_buffer; }
     void spill()
     {

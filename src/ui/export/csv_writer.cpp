@@ -7,12 +7,12 @@ namespace ui::report {
 
 QString CsvWriter::field(const QString &text)
 {
-    const bool quote = !text.isEmpty()
-                       && (text.front().isSpace() || text.back().isSpace()
-                           || std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-                                  return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n')
-                                         || c == QLatin1Char('\r');
-                              }));
+    const bool quote =
+        !text.isEmpty()
+        && (text.front().isSpace() || text.back().isSpace() || std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+                return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n')
+                       || c == QLatin1Char('\r');
+            }));
     if (!quote)
         return text;
     QString quoted = text;
@@ -37,7 +37,8 @@ void CsvWriter::write(const ReportSource &source, const QString &path, ExportPro
     for (qsizetype i = 0; i < total; ++i) {
         source.row(i, row, Texts::All);
         QByteArray &b = out.buffer();
-        const std::size_t n = row.kind == RowKind::Group ? std::min<std::size_t>(1, row.cells.size()) : row.cells.size();
+        const std::size_t n =
+            row.kind == RowKind::Group ? std::min<std::size_t>(1, row.cells.size()) : row.cells.size();
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0)
                 b.append(',');

@@ -20,7 +20,8 @@ namespace {
 
 class ProgressWindow final : public ExportProgress {
 public:
-    explicit ProgressWindow(QWidget *parent) : m_dialog(QStringLiteral("Экспорт..."), QStringLiteral("Отмена"), 0, 100, parent)
+    explicit ProgressWindow(QWidget *parent)
+        : m_dialog(QStringLiteral("Экспорт..."), QStringLiteral("Отмена"), 0, 100, parent)
     {
         m_dialog.setObjectName(QStringLiteral("exportProgress"));
         m_dialog.setWindowTitle(QStringLiteral("Экспорт"));
@@ -44,19 +45,24 @@ private:
 GridExport::FormatInfo GridExport::info(ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::Xls: return {QStringLiteral("XLS"), QStringLiteral("Excel files (*.XLS)|*.XLS"), QStringLiteral("xls")};
-    case ExportFormat::Html: return {QStringLiteral("HTML"), QStringLiteral("HTML files (*.HTML)|*.HTML"), QStringLiteral("html")};
+    case ExportFormat::Xls:
+        return {QStringLiteral("XLS"), QStringLiteral("Excel files (*.XLS)|*.XLS"), QStringLiteral("xls")};
+    case ExportFormat::Html:
+        return {QStringLiteral("HTML"), QStringLiteral("HTML files (*.HTML)|*.HTML"), QStringLiteral("html")};
     case ExportFormat::Xlsx:
         return {QStringLiteral("XLSX"), QStringLiteral("Excel 2007+ files (*.XLSX)|*.XLSX"), QStringLiteral("xlsx")};
-    case ExportFormat::Csv: return {QStringLiteral("CSV"), QStringLiteral("CSV files (*.CSV)|*.CSV"), QStringLiteral("csv")};
-    case ExportFormat::Pdf: return {QStringLiteral("PDF"), QStringLiteral("PDF files (*.PDF)|*.PDF"), QStringLiteral("pdf")};
+    case ExportFormat::Csv:
+        return {QStringLiteral("CSV"), QStringLiteral("CSV files (*.CSV)|*.CSV"), QStringLiteral("csv")};
+    case ExportFormat::Pdf:
+        return {QStringLiteral("PDF"), QStringLiteral("PDF files (*.PDF)|*.PDF"), QStringLiteral("pdf")};
     }
     Q_UNREACHABLE();
 }
 
 bool GridExport::parseFormat(const QString &name, ExportFormat &format)
 {
-    for (ExportFormat f : {ExportFormat::Xls, ExportFormat::Html, ExportFormat::Xlsx, ExportFormat::Csv, ExportFormat::Pdf}) {
+    for (ExportFormat f :
+         {ExportFormat::Xls, ExportFormat::Html, ExportFormat::Xlsx, ExportFormat::Csv, ExportFormat::Pdf}) {
         if (name.compare(info(f).extension, Qt::CaseInsensitive) == 0) {
             format = f;
             return true;
@@ -84,7 +90,8 @@ QString GridExport::confirmedTarget(const QString &chosen, const QString &extens
     const QString target = exportFileName(chosen, extension);
     if (target == chosen || !QFileInfo::exists(target))
         return target;
-    const QString text = QStringLiteral("Файл \"%1\" уже существует.\rЗаменить его?").arg(QDir::toNativeSeparators(target));
+    const QString text =
+        QStringLiteral("Файл \"%1\" уже существует.\rЗаменить его?").arg(QDir::toNativeSeparators(target));
     return core::dialogs().askYesNo(QStringLiteral("Экспорт"), text, core::MessageIcon::Question) ? target : QString();
 }
 

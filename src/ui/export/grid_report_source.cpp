@@ -72,7 +72,8 @@ GridReportSource::GridReportSource(const grid::TableView &view, const QString &t
         const grid::GridColumn *c = view.column(i);
         const int f = c->fieldIndex();
         const bool hiddenByGroup = c->groupIndex() >= 0 && view.optionsCustomize().columnHidingOnGrouping;
-        if (!open || !c->isVisible() || hiddenByGroup || f < 0 || f >= m_dataset->fieldCount() || view.columnOfField(f) != c)
+        if (!open || !c->isVisible() || hiddenByGroup || f < 0 || f >= m_dataset->fieldCount()
+            || view.columnOfField(f) != c)
             continue;
         const data::db::Field *field = m_dataset->field(f);
         const bool ownText = (c->properties() && c->properties()->showsOwnText()) || field->hasOnGetText();
@@ -187,7 +188,8 @@ double GridReportSource::dateSerial(const QDateTime &value)
     return double(epoch.daysTo(value.date())) + double(value.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
-void GridReportSource::typedCell(const data::db::Field &field, Typed typed, const QVariant &value, ReportCell &cell) const
+void GridReportSource::typedCell(const data::db::Field &field, Typed typed, const QVariant &value,
+                                 ReportCell &cell) const
 {
     if (value.isNull() || !value.isValid()) {
         cell.type = CellType::Empty;
@@ -195,8 +197,7 @@ void GridReportSource::typedCell(const data::db::Field &field, Typed typed, cons
     }
     switch (typed) {
     case Typed::Text:
-    case Typed::StoredText:
-        break;
+    case Typed::StoredText: break;
     case Typed::Number:
         if (value.typeId() == QMetaType::QString)
             break; // a text kept in a number column stays a text
@@ -205,7 +206,8 @@ void GridReportSource::typedCell(const data::db::Field &field, Typed typed, cons
         return;
     case Typed::Date:
         if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
-            const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+            const QDateTime dt =
+                value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
             if (dateSerial(dt) < kFirstSerialDate)
                 break;
             cell.type = CellType::Date;
@@ -253,7 +255,7 @@ bool GridReportSource::storedTypedCell(int dsRow, int field, Typed typed, Report
     case Typed::Date: {
         if (store.slot() != Slot::Date)
             return false;
-        const std::int64_t seconds = store.intAt(dsRow); // since 1970-01-01, no time zone
+        const std::int64_t seconds = store.intAt(dsRow);           // since 1970-01-01, no time zone
         constexpr std::int64_t kDay = 86400, kEpochSerial = 25569; // 1970-01-01
         const std::int64_t days = seconds >= 0 ? seconds / kDay : -((-seconds + kDay - 1) / kDay);
         const std::int64_t rest = seconds - days * kDay;
@@ -264,8 +266,7 @@ bool GridReportSource::storedTypedCell(int dsRow, int field, Typed typed, Report
         cell.hasTime = rest != 0;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -341,8 +342,8 @@ void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
             if (cell.type != CellType::Text || kind == grid::SummaryKind::None || range == m_footerRanges.end())
                 continue;
             const auto [from, to] = range->second;
-            const QVariant value = grid::computeSummary(*m_dataset, m_fields[k], kind, m_groupRows.data() + from, to - from,
-                                                        m_view.summaryOptions().nullIgnore);
+            const QVariant value = grid::computeSummary(*m_dataset, m_fields[k], kind, m_groupRows.data() + from,
+                                                        to - from, m_view.summaryOptions().nullIgnore);
             if (kind == grid::SummaryKind::Count) {
                 cell.type = CellType::Number;
                 cell.number = value.toDouble();
@@ -352,8 +353,7 @@ void GridReportSource::row(qsizetype index, ReportRow &out, Texts texts) const
         }
         return;
     }
-    default:
-        break;
+    default: break;
     }
     out.kind = RowKind::Data;
     out.odd = code < 0;

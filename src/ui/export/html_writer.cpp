@@ -33,12 +33,14 @@ QString header(const ReportSource &source)
 {
     const auto &columns = source.columns();
     const ReportStyles &styles = source.styles();
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>")
-                   + HtmlWriter::escape(source.title().isEmpty() ? QStringLiteral("Отчет") : source.title())
-                   + QStringLiteral("</title>\n<style>\n"
-                                    "table{border-collapse:collapse;table-layout:fixed;font:8pt \"Times New Roman\",serif}\n"
-                                    "th,td{border:1px solid #808080;padding:1px 4px;vertical-align:top;white-space:pre-wrap;overflow:hidden}\n"
-                                    "th{text-align:left}\n");
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>")
+        + HtmlWriter::escape(source.title().isEmpty() ? QStringLiteral("Отчет") : source.title())
+        + QStringLiteral(
+            "</title>\n<style>\n"
+            "table{border-collapse:collapse;table-layout:fixed;font:8pt \"Times New Roman\",serif}\n"
+            "th,td{border:1px solid #808080;padding:1px 4px;vertical-align:top;white-space:pre-wrap;overflow:hidden}\n"
+            "th{text-align:left}\n");
     html += rowRule(QStringLiteral("th"), styles.header);
     html += rowRule(QStringLiteral("tr.e td"), styles.even);
     html += rowRule(QStringLiteral("tr.o td"), styles.odd);
@@ -108,7 +110,7 @@ void HtmlWriter::write(const ReportSource &source, const QString &path, ExportPr
                 b.append("</tbody>\n<tfoot>\n");
                 inFoot = true;
             }
-            b.append(row.kind == RowKind::Data ? (row.odd ? "<tr class=\"o\">" : "<tr class=\"e\">")
+            b.append(row.kind == RowKind::Data          ? (row.odd ? "<tr class=\"o\">" : "<tr class=\"e\">")
                      : row.kind == RowKind::GroupFooter ? "<tr class=\"s\">"
                                                         : "<tr>");
             for (int c = 0; c < ncols; ++c) {

@@ -14,7 +14,8 @@ void ReportLink::installFontSubstitutes()
             if (!families.contains(family))
                 QFont::insertSubstitutions(family, standIns);
         };
-        substitute(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+        substitute(QStringLiteral("Times New Roman"),
+                   {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
         substitute(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
         substitute(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     });

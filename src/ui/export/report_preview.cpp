@@ -66,7 +66,8 @@ void ReportPreview::setStyleSheet(const QString &name)
 
 void ReportPreview::savePdf()
 {
-    const QString chosen = core::dialogs().saveFileName(QString(), QString(), QStringLiteral("PDF files (*.PDF)|*.PDF"));
+    const QString chosen =
+        core::dialogs().saveFileName(QString(), QString(), QStringLiteral("PDF files (*.PDF)|*.PDF"));
     if (chosen.isEmpty())
         return;
     const QString target = GridExport::confirmedTarget(chosen, GridExport::info(ExportFormat::Pdf).extension);

@@ -14,15 +14,15 @@
 namespace ui::report {
 
 struct ReportPrinter::Geometry {
-    double mm = 1;          // device pixels per millimetre
+    double mm = 1; // device pixels per millimetre
     QRectF paper;
-    QRectF body;            // inside the margins
+    QRectF body; // inside the margins
     double footerBaseline = 0;
     double titleHeight = 0;
     double headerHeight = 0;
     double rowHeight = 0;
     double pad = 0;
-    std::vector<double> x;  // left edge of every column, and the right edge of the last
+    std::vector<double> x; // left edge of every column, and the right edge of the last
     qsizetype firstPageRows = 1;
     qsizetype pageRows = 1;
     ReportStyleSheet sheet;
@@ -66,7 +66,8 @@ ReportPrinter::Geometry ReportPrinter::measure(QPrinter &printer, QPainter &pain
         x += g.body.width() * std::max(c.width, 1) / std::max(total, 1.0);
     }
     g.x.push_back(g.body.right());
-    g.firstPageRows = std::max<qsizetype>(1, qsizetype((g.body.height() - g.titleHeight - g.headerHeight) / g.rowHeight));
+    g.firstPageRows =
+        std::max<qsizetype>(1, qsizetype((g.body.height() - g.titleHeight - g.headerHeight) / g.rowHeight));
     g.pageRows = std::max<qsizetype>(1, qsizetype((g.body.height() - g.headerHeight) / g.rowHeight));
     return g;
 }
@@ -97,7 +98,8 @@ int ReportPrinter::print(QPrinter &printer) const
     return pages;
 }
 
-void ReportPrinter::paintPage(QPainter &p, const Geometry &g, int page, int pages, qsizetype first, qsizetype count) const
+void ReportPrinter::paintPage(QPainter &p, const Geometry &g, int page, int pages, qsizetype first,
+                              qsizetype count) const
 {
     const ReportStyleSheet &s = g.sheet;
     const auto &columns = m_source.columns();
@@ -111,8 +113,8 @@ void ReportPrinter::paintPage(QPainter &p, const Geometry &g, int page, int page
     if (page == 1) {
         p.setFont(m_link.titleFont);
         p.setPen(Qt::black);
-        p.drawText(QRectF(g.body.left(), y, g.body.width(), g.titleHeight - 2 * g.mm), Qt::AlignHCenter | Qt::AlignVCenter,
-                   m_link.caption);
+        p.drawText(QRectF(g.body.left(), y, g.body.width(), g.titleHeight - 2 * g.mm),
+                   Qt::AlignHCenter | Qt::AlignVCenter, m_link.caption);
         y += g.titleHeight;
     }
 
@@ -121,7 +123,9 @@ void ReportPrinter::paintPage(QPainter &p, const Geometry &g, int page, int page
     };
     auto textIn = [&](const QRectF &r, const QString &text, Align align, const QFont &font) {
         const QRectF inner = r.adjusted(g.pad, 0, -g.pad, 0);
-        const Qt::Alignment a = (align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft)
+        const Qt::Alignment a = (align == Align::Right    ? Qt::AlignRight
+                                 : align == Align::Center ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft)
                                 | Qt::AlignVCenter;
         p.drawText(inner, int(a), QFontMetricsF(font, p.device()).elidedText(text, Qt::ElideRight, inner.width()));
     };
@@ -147,7 +151,8 @@ void ReportPrinter::paintPage(QPainter &p, const Geometry &g, int page, int page
             p.setFont(bold);
             p.setPen(s.groupText);
             const double indent = 4 * g.mm * row.level;
-            textIn(full.adjusted(indent, 0, 0, 0), row.cells.empty() ? QString() : row.cells[0].text, Align::Left, bold);
+            textIn(full.adjusted(indent, 0, 0, 0), row.cells.empty() ? QString() : row.cells[0].text, Align::Left,
+                   bold);
             p.setPen(line);
             p.drawRect(full);
             continue;

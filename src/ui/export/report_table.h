@@ -19,15 +19,19 @@ struct ReportCell {
     double number = 0;    // Number: the value; Date: days since 1899-12-30, time as the fraction; Boolean: 0 or 1
     bool hasTime = false; // Date: the value has a time of day
 
-    void setText(const QString &t) { type = t.isEmpty() ? CellType::Empty : CellType::Text; text = t; }
+    void setText(const QString &t)
+    {
+        type = t.isEmpty() ? CellType::Empty : CellType::Text;
+        text = t;
+    }
 };
 
 enum class RowKind : quint8 { Data, Group, GroupFooter, Footer };
 
 struct ReportRow {
     RowKind kind = RowKind::Data;
-    int level = 0;  // group and group footer rows: nesting, 0 = outermost
-    bool odd = false; // data rows: every second data row (alternating styles)
+    int level = 0;                 // group and group footer rows: nesting, 0 = outermost
+    bool odd = false;              // data rows: every second data row (alternating styles)
     std::vector<ReportCell> cells; // one per column; a group row's text is cells[0]
 };
 
@@ -39,9 +43,9 @@ enum class Align : quint8 { Left, Right, Center };
 
 struct ReportColumn {
     QString caption;
-    int width = 100;       // pixels, as the view shows the column
+    int width = 100; // pixels, as the view shows the column
     Align align = Align::Left;
-    int decimals = -1;     // numbers: digits after the point, -1 = as many as the value has
+    int decimals = -1;      // numbers: digits after the point, -1 = as many as the value has
     bool thousands = false; // numbers: digits grouped by thousands
 };
 

@@ -25,13 +25,15 @@ StagedFile::StagedFile(const QString &target) : m_target(QFileInfo(target).absol
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open())
-        throw core::Error(QStringLiteral("Невозможно создать файл \"%1\": %2").arg(QDir::toNativeSeparators(m_target), temp.errorString()));
+        throw core::Error(QStringLiteral("Невозможно создать файл \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(m_target), temp.errorString()));
     m_temp = temp.fileName();
     temp.close();
     m_file = std::make_unique<QFile>(m_temp);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QFile::remove(m_temp);
-        throw core::Error(QStringLiteral("Невозможно создать файл \"%1\": %2").arg(QDir::toNativeSeparators(m_target), m_file->errorString()));
+        throw core::Error(QStringLiteral("Невозможно создать файл \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(m_target), m_file->errorString()));
     }
 }
 
@@ -58,7 +60,8 @@ void StagedFile::write(const char *data, qsizetype size)
 
 void StagedFile::fail(const QString &reason) const
 {
-    throw core::Error(QStringLiteral("Ошибка записи в файл \"%1\": %2").arg(QDir::toNativeSeparators(m_target), reason));
+    throw core::Error(
+        QStringLiteral("Ошибка записи в файл \"%1\": %2").arg(QDir::toNativeSeparators(m_target), reason));
 }
 
 void StagedFile::commit()

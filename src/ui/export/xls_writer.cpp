@@ -49,7 +49,9 @@ void XlsWriter::write(const ReportSource &source, const QString &path, ExportPro
         staged.fail(takeError(error));
     GPtr<GsfOutfile> compound(gsf_outfile_msole_new(file.get()));
     GPtr<GsfOutput> stream(gsf_outfile_new_child(compound.get(), "Workbook", FALSE));
-    bool ok = stream && gsf_output_write(stream.get(), gsize(workbook.size()), reinterpret_cast<const guint8 *>(workbook.constData()));
+    bool ok = stream
+              && gsf_output_write(stream.get(), gsize(workbook.size()),
+                                  reinterpret_cast<const guint8 *>(workbook.constData()));
     ok = stream && gsf_output_close(stream.get()) && ok;
     ok = gsf_output_close(GSF_OUTPUT(compound.get())) && ok;
     // Closing the compound file closes the file under it.

@@ -27,7 +27,7 @@ struct WorkbookCloser {
 
 class Formats {
 public:
-    explicit Formats(lxw_workbook *workbook) : m_workbook(workbook) {}
+    explicit Formats(lxw_workbook *workbook) : m_workbook(workbook) { }
 
     lxw_format *get(bool bold, const QString &numberFormat, quint32 fill)
     {
@@ -68,7 +68,8 @@ QString sheetName(const QString &title, int index)
 
 } // namespace
 
-void XlsxWriter::write(const ReportSource &source, const QString &path, ExportProgress *progress, qsizetype rowsPerSheet)
+void XlsxWriter::write(const ReportSource &source, const QString &path, ExportProgress *progress,
+                       qsizetype rowsPerSheet)
 {
     StagedFile staged(path);
     staged.closeForExternalWriter();
@@ -104,7 +105,8 @@ void XlsxWriter::write(const ReportSource &source, const QString &path, ExportPr
         const bool bold = kind != RowKind::Data;
         const quint32 fill = kind == RowKind::Group ? kLavender : 0;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            for (const QString &format : {QString(), QString(), columnFormats[c], dateFormat, dateTimeFormat, QString()})
+            for (const QString &format :
+                 {QString(), QString(), columnFormats[c], dateFormat, dateTimeFormat, QString()})
                 cellFormats.push_back(formats.get(bold, format, fill));
         }
     }
@@ -117,14 +119,17 @@ void XlsxWriter::write(const ReportSource &source, const QString &path, ExportPr
     int sheetIndex = 0;
     ReportRow row;
     do {
-        lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), sheetName(source.title(), sheetIndex++).toUtf8().constData());
+        lxw_worksheet *sheet =
+            workbook_add_worksheet(workbook.get(), sheetName(source.title(), sheetIndex++).toUtf8().constData());
         if (!sheet)
             staged.fail(QStringLiteral("не удалось добавить лист"));
         for (std::size_t c = 0; c < columns.size(); ++c)
-            check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), Biff8Workbook::columnWidthUnits(columns[c].width) / 256.0, nullptr));
+            check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                                       Biff8Workbook::columnWidthUnits(columns[c].width) / 256.0, nullptr));
         lxw_format *captionFormat = formats.get(true, QString(), kSilver);
         for (std::size_t c = 0; c < columns.size(); ++c)
-            check(worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].caption.toUtf8().constData(), captionFormat));
+            check(
+                worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].caption.toUtf8().constData(), captionFormat));
         const qsizetype count = std::min<qsizetype>(total - next, rowsPerSheet - 1);
         for (qsizetype i = 0; i < count; ++i) {
             source.row(next + i, row, Texts::UntypedOnly);
@@ -139,14 +144,16 @@ void XlsxWriter::write(const ReportSource &source, const QString &path, ExportPr
                         check(worksheet_write_blank(sheet, r, col, formatOf(row.kind, c, 0)));
                     break;
                 case CellType::Text:
-                    check(worksheet_write_string(sheet, r, col, cell.text.left(Biff8Workbook::kMaxText).toUtf8().constData(),
+                    check(worksheet_write_string(sheet, r, col,
+                                                 cell.text.left(Biff8Workbook::kMaxText).toUtf8().constData(),
                                                  formatOf(row.kind, c, 1)));
                     break;
                 case CellType::Number:
                     check(worksheet_write_number(sheet, r, col, cell.number, formatOf(row.kind, c, 2)));
                     break;
                 case CellType::Date:
-                    check(worksheet_write_number(sheet, r, col, cell.number, formatOf(row.kind, c, cell.hasTime ? 4 : 3)));
+                    check(worksheet_write_number(sheet, r, col, cell.number,
+                                                 formatOf(row.kind, c, cell.hasTime ? 4 : 3)));
                     break;
                 case CellType::Boolean:
                     check(worksheet_write_boolean(sheet, r, col, cell.number != 0, formatOf(row.kind, c, 5)));

@@ -5,10 +5,10 @@
 #include "core/platform.h"
 #include "core/utils.h"
 #include "data/data_module.h"
-#include "ui/grid/grid_control.h"
 #include "ui/export/grid_export.h"
 #include "ui/export/grid_report_source.h"
 #include "ui/export/report_preview.h"
+#include "ui/grid/grid_control.h"
 #include "ui/grid/grid_level.h"
 #include "ui/shell/object_workspace.h"
 #include "ui/shell/main_window.h"
@@ -59,7 +59,8 @@ void TFmain::buildCommandSet()
     // The parameter editor arrives with its own screen; until then the command is not offered.
     ActionEditObjects = makeAction("ActionEditObjects", QStringLiteral("Редактор свойств"), QString(), [] {});
     ActionEditObjects->setEnabled(false);
-    ActionPrint = makeAction("ActionPrint", QStringLiteral("Печать"), QStringLiteral("Печать"), [this] { ActionPrintExecute(); });
+    ActionPrint = makeAction("ActionPrint", QStringLiteral("Печать"), QStringLiteral("Печать"),
+                             [this] { ActionPrintExecute(); });
     ActionRefresh = makeAction("ActionRefresh", QStringLiteral("Refresh"), QStringLiteral("Обновить данные"),
                                [this] { ActionRefreshExecute(); });
     ActionRefresh->setVisible(false);

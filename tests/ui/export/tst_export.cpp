@@ -57,8 +57,9 @@ struct Fixture {
         conn.open(path);
         conn.execute(QStringLiteral("create table kinds(id INTEGER PRIMARY KEY, title varchar(30))"));
         conn.execute(QStringLiteral("insert into kinds values(1,'Полный'),(2,'Льготный')"));
-        conn.execute(QStringLiteral("create table people(id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(40), "
-                                    "city varchar(30), amount float, born datetime, active bit, kind integer, years float)"));
+        conn.execute(
+            QStringLiteral("create table people(id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(40), "
+                           "city varchar(30), amount float, born datetime, active bit, kind integer, years float)"));
         conn.execute(QStringLiteral("insert into people(name,city,amount,born,active,kind,years) values"
                                     "('Иванов \"Старший\"','Москва',100.5,'1980-01-02',1,1,2.5),"
                                     "('Петров','Тверь',20,'1975-05-06 10:30:00',0,2,1),"
@@ -66,7 +67,8 @@ struct Fixture {
         if (extraRows > 0)
             conn.execute(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < %1) "
                                         "insert into people(name,city,amount,born,active,kind,years) "
-                                        "select 'Строка ' || i, 'Город ' || (i % 7), i * 0.25, '2001-02-03', i % 2, 1 + i % 2, i / 12.0 from n")
+                                        "select 'Строка ' || i, 'Город ' || (i % 7), i * 0.25, '2001-02-03', i % 2, 1 "
+                                        "+ i % 2, i / 12.0 from n")
                              .arg(extraRows));
         kinds.setSql(QStringLiteral("select * from kinds"));
         kinds.open();
@@ -210,8 +212,8 @@ private slots:
         f.view->moveColumn(f.col("city"), 0);
         const GridReportSource source(*f.view);
         QCOMPARE(captions(source), (QStringList{QStringLiteral("city"), QStringLiteral("ФИО"), QStringLiteral("amount"),
-                                                QStringLiteral("born"), QStringLiteral("active"), QStringLiteral("kind"),
-                                                QStringLiteral("years")}));
+                                                QStringLiteral("born"), QStringLiteral("active"),
+                                                QStringLiteral("kind"), QStringLiteral("years")}));
         QCOMPARE(source.columns()[1].width, 180);
         QCOMPARE(source.columns()[2].decimals, 2);
         QVERIFY(source.columns()[2].thousands);
@@ -226,7 +228,9 @@ private slots:
         const ReportRow &ivanov = rows[1];
         QCOMPARE(ivanov.cells[2].type, CellType::Number);
         QCOMPARE(ivanov.cells[2].number, 100.5);
-        QCOMPARE(ivanov.cells[2].text, f.view->model()->index(f.view->model()->displayRow(0), f.col("amount")->fieldIndex()).data().toString());
+        QCOMPARE(
+            ivanov.cells[2].text,
+            f.view->model()->index(f.view->model()->displayRow(0), f.col("amount")->fieldIndex()).data().toString());
         QCOMPARE(ivanov.cells[3].type, CellType::Date);
         QCOMPARE(ivanov.cells[3].number, 29222.0); // 1980-01-02
         QVERIFY(!ivanov.cells[3].hasTime);
@@ -238,7 +242,8 @@ private slots:
         QCOMPARE(ivanov.cells[5].type, CellType::Text);
         QCOMPARE(ivanov.cells[5].text, QStringLiteral("Полный"));
         QCOMPARE(ivanov.cells[6].type, CellType::Text);
-        QCOMPARE(ivanov.cells[6].text, data::LengthFieldGetText(*f.people.fieldByName(QStringLiteral("years")), 2.5, true));
+        QCOMPARE(ivanov.cells[6].text,
+                 data::LengthFieldGetText(*f.people.fieldByName(QStringLiteral("years")), 2.5, true));
         // A date before 1900-03-01 has no true spreadsheet serial: it goes as its text.
         f.people.locate(QStringLiteral("name"), QStringLiteral("Петров"));
         f.people.edit();
@@ -286,7 +291,8 @@ private slots:
         QCOMPARE(groupFooters, 9);
         // Group footers carry their sums as numbers: the first group is "Город 0" (every seventh row).
         const int amountColumn = int(captions(source).indexOf(QStringLiteral("amount")));
-        const auto firstFooter = std::find_if(rows.begin(), rows.end(), [](const ReportRow &r) { return r.kind == RowKind::GroupFooter; });
+        const auto firstFooter =
+            std::find_if(rows.begin(), rows.end(), [](const ReportRow &r) { return r.kind == RowKind::GroupFooter; });
         QVERIFY(firstFooter != rows.end());
         QCOMPARE(firstFooter->cells[std::size_t(amountColumn)].type, CellType::Number);
         QCOMPARE(firstFooter->cells[std::size_t(amountColumn)].number, (7 + 14) * 0.25);
@@ -320,12 +326,24 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("written");
-        QTest::newRow("txt") << "/tmp/a/report.txt" << "xls" << "/tmp/a/report.xls";
-        QTest::newRow("no extension") << "/tmp/a/report" << "html" << "/tmp/a/report.html";
-        QTest::newRow("default extension") << "/tmp/a/report.XLS" << "xls" << "/tmp/a/report.xls";
-        QTest::newRow("dotted folder") << "/tmp/a.b/report" << "xls" << "/tmp/a.b/report.xls";
-        QTest::newRow("two dots") << "/tmp/report.2024.txt" << "xlsx" << "/tmp/report.2024.xlsx";
-        QTest::newRow("windows folder") << "C:\\a.b\\report" << "csv" << "C:\\a.b\\report.csv";
+        QTest::newRow("txt") << "/tmp/a/report.txt"
+                             << "xls"
+                             << "/tmp/a/report.xls";
+        QTest::newRow("no extension") << "/tmp/a/report"
+                                      << "html"
+                                      << "/tmp/a/report.html";
+        QTest::newRow("default extension") << "/tmp/a/report.XLS"
+                                           << "xls"
+                                           << "/tmp/a/report.xls";
+        QTest::newRow("dotted folder") << "/tmp/a.b/report"
+                                       << "xls"
+                                       << "/tmp/a.b/report.xls";
+        QTest::newRow("two dots") << "/tmp/report.2024.txt"
+                                  << "xlsx"
+                                  << "/tmp/report.2024.xlsx";
+        QTest::newRow("windows folder") << "C:\\a.b\\report"
+                                        << "csv"
+                                        << "C:\\a.b\\report.csv";
     }
     void fileNameTakesTheFormatsExtension()
     {
@@ -378,7 +396,8 @@ private slots:
         if (python.isEmpty())
             QSKIP("python3-xlrd is not installed");
         ReportTable table;
-        table.columns() = {ReportColumn{QStringLiteral("Текст"), 300}, ReportColumn{QStringLiteral("N"), 60, Align::Right, 0}};
+        table.columns() = {ReportColumn{QStringLiteral("Текст"), 300},
+                           ReportColumn{QStringLiteral("N"), 60, Align::Right, 0}};
         const QString cyrillic = QString(9000, QChar(0x0416)) + QStringLiteral("конец");
         const QString latin = QString(20000, QLatin1Char('x')) + QStringLiteral("end");
         const qsizetype n = 150000;
@@ -386,7 +405,10 @@ private slots:
         for (qsizetype i = 0; i < n; ++i) {
             ReportRow &r = table.rows()[std::size_t(i)];
             r.cells.resize(2);
-            r.cells[0].setText(i == 0 ? cyrillic : i == 1 ? latin : i == 2 ? QString() : QStringLiteral("Строка %1").arg(i));
+            r.cells[0].setText(i == 0   ? cyrillic
+                               : i == 1 ? latin
+                               : i == 2 ? QString()
+                                        : QStringLiteral("Строка %1").arg(i));
             r.cells[1].type = CellType::Number;
             r.cells[1].number = double(i);
         }
@@ -427,13 +449,20 @@ private slots:
         QTest::addColumn<QByteArray>("continued"); // the start of the CONTINUE record's body
         // 8 + 3 + 8213 = 8224: the last 'a' and the flag before it go on.
         QTest::newRow("latin split") << QString(8214, QLatin1Char('a')) << QStringLiteral("b") << 8224
-                                     << QByteArray("\x00" "a" "\x01\x00\x00" "b", 6);
+                                     << QByteArray("\x00"
+                                                   "a"
+                                                   "\x01\x00\x00"
+                                                   "b",
+                                                   6);
         // One byte left: the next header (3 bytes and a character) starts the CONTINUE record.
         QTest::newRow("header moves") << QString(8212, QLatin1Char('a')) << QStringLiteral("ЖЖ") << 8223
                                       << QByteArray("\x02\x00\x01\x16\x04\x16\x04", 7);
         // Two-byte characters split on a character, never inside one: 4,106 fit, one goes on.
-        QTest::newRow("wide split") << (QString(4105, QChar(0x0416)) + QStringLiteral("ЖЖ")) << QStringLiteral("b") << 8223
-                                    << QByteArray("\x01\x16\x04\x01\x00\x00" "b", 7);
+        QTest::newRow("wide split") << (QString(4105, QChar(0x0416)) + QStringLiteral("ЖЖ")) << QStringLiteral("b")
+                                    << 8223
+                                    << QByteArray("\x01\x16\x04\x01\x00\x00"
+                                                  "b",
+                                                  7);
     }
     void sharedStringsContinueExactly()
     {
@@ -494,7 +523,8 @@ private slots:
     {
         Fixture f(5);
         ui::grid::TableViewStyles styles;
-        styles.contentOdd = ui::grid::GridStyle{QStringLiteral("odd"), QColor(0xEE, 0xF4, 0xFF), QColor(), std::nullopt};
+        styles.contentOdd =
+            ui::grid::GridStyle{QStringLiteral("odd"), QColor(0xEE, 0xF4, 0xFF), QColor(), std::nullopt};
         f.view->setStyles(styles);
         f.view->groupBy(f.col("city"));
         QCoreApplication::processEvents();
@@ -521,12 +551,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "Москва" << "Москва";
-        QTest::newRow("comma") << "1,5" << "\"1,5\"";
-        QTest::newRow("quote") << "a \"b\"" << "\"a \"\"b\"\"\"";
-        QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("edge space") << " a" << "\" a\"";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Москва"
+                               << "Москва";
+        QTest::newRow("comma") << "1,5"
+                               << "\"1,5\"";
+        QTest::newRow("quote") << "a \"b\""
+                               << "\"a \"\"b\"\"\"";
+        QTest::newRow("line break") << "a\nb"
+                                    << "\"a\nb\"";
+        QTest::newRow("edge space") << " a"
+                                    << "\" a\"";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void csvQuotesWhatNeedsIt()
     {
@@ -541,7 +577,8 @@ private slots:
         const QString file = f.path(QStringLiteral("people.csv"));
         CsvWriter::write(GridReportSource(*f.view), file);
         const QByteArray bytes = testFileBytes(file);
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "ФИО,city,amount,"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                                 "ФИО,city,amount,"));
         const QList<QByteArray> lines = bytes.mid(3).split('\n');
         QCOMPARE(lines.size(), 5); // header, three rows, the empty rest after the last CR LF
         QVERIFY(lines[2].startsWith("\"Иванов \"\"Старший\"\"\",Москва,"));
@@ -586,12 +623,14 @@ private slots:
             message = e.message();
         }
         setrlimit(RLIMIT_FSIZE, &old);
-        QVERIFY2(message.contains(QStringLiteral("report.out")), qPrintable(message + QLatin1Char(' ') + filesIn(out.path()).join(QLatin1Char(' '))));
+        QVERIFY2(message.contains(QStringLiteral("report.out")),
+                 qPrintable(message + QLatin1Char(' ') + filesIn(out.path()).join(QLatin1Char(' '))));
         QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("report.out")});
         QCOMPARE(testFileBytes(file), QByteArray("older"));
 
         // A folder that does not exist.
-        QVERIFY_THROWS_EXCEPTION(core::Error, GridExport::write(source, ExportFormat(format), out.filePath(QStringLiteral("none/r.out"))));
+        QVERIFY_THROWS_EXCEPTION(
+            core::Error, GridExport::write(source, ExportFormat(format), out.filePath(QStringLiteral("none/r.out"))));
     }
 
     void pdfShowsCaptionHeadersAndPageFooter_data()
@@ -633,13 +672,15 @@ private slots:
     {
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("zep.dat"));
-        codec::DecodeFile(QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat"), db, QStringLiteral("TundraFoxel"));
+        codec::DecodeFile(QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat"), db,
+                          QStringLiteral("TundraFoxel"));
         sqlite3 *h = nullptr;
         QCOMPARE(sqlite3_open(db.toUtf8().constData(), &h), SQLITE_OK);
         sqlite3_exec(h,
                      "insert into employees(id, full_name) values (1, 'Сидорова Анна');"
                      "insert into member_kinds(id, name, fee, period) values (1, 'Обычный', 1200, 'Ежегодно');"
-                     "insert into members(id, full_name, join_date, status) values (1, 'Петров Пётр', '2024-01-01', 'Действующий');"
+                     "insert into members(id, full_name, join_date, status) values (1, 'Петров Пётр', '2024-01-01', "
+                     "'Действующий');"
                      "insert into contributions(id, pay_date, employee_id, member_id, kind_id, amount, pay_form)"
                      "  values (1, '2024-05-01', 1, 1, 1, 1500.5, 'Наличные');",
                      nullptr, nullptr, nullptr);
@@ -652,8 +693,9 @@ private slots:
             return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         };
         const QString csv = dir.filePath(QStringLiteral("out.csv"));
-        const QStringList args{QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--format"),
-                               QStringLiteral("csv"), csv};
+        const QStringList args{
+            QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--format"),
+            QStringLiteral("csv"),  csv};
         QString err;
         // Held by another process (the program), the database is refused.
         sqlite3_exec(h, "begin exclusive", nullptr, nullptr, nullptr);
@@ -668,22 +710,28 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Сидорова Анна,Петров Пётр,Обычный,")), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("\r\n")), 2);
 
-        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_99"), QStringLiteral("--format"),
-                            QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))}, &err), 1);
+        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_99"),
+                            QStringLiteral("--format"), QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))},
+                           &err),
+                 1);
         QVERIFY2(err.contains(QStringLiteral("bo_99"), Qt::CaseInsensitive), qPrintable(err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.xls"))));
         QCOMPARE(zepexport(QStringList{QStringLiteral("--style-sheet"), QStringLiteral("Blue")} + args), 2);
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--style-sheet"),
-                            QStringLiteral("Green"), QStringLiteral("--format"), QStringLiteral("pdf"), pdf}),
+        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"),
+                            QStringLiteral("--style-sheet"), QStringLiteral("Green"), QStringLiteral("--format"),
+                            QStringLiteral("pdf"), pdf}),
                  0);
         QVERIFY(testFileBytes(pdf).startsWith("%PDF"));
         QCOMPARE(zepexport(QStringList{QStringLiteral("--view"), QStringLiteral("Мой")} + args, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("не доступно")), qPrintable(err));
-        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--format"),
-                            QStringLiteral("doc"), dir.filePath(QStringLiteral("x.doc"))}), 2);
-        QCOMPARE(zepexport({QStringLiteral("--db"), dir.filePath(QStringLiteral("none.dat")), QStringLiteral("--object"),
-                            QStringLiteral("bo_04"), QStringLiteral("--format"), QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))}), 1);
+        QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"),
+                            QStringLiteral("--format"), QStringLiteral("doc"), dir.filePath(QStringLiteral("x.doc"))}),
+                 2);
+        QCOMPARE(zepexport({QStringLiteral("--db"), dir.filePath(QStringLiteral("none.dat")),
+                            QStringLiteral("--object"), QStringLiteral("bo_04"), QStringLiteral("--format"),
+                            QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))}),
+                 1);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.dat"))));
     }
 

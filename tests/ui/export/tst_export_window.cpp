@@ -97,11 +97,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("excel, .txt typed") << "ActionExportToExcel" << "report.txt" << "report.xls" << QByteArray("\xD0\xCF\x11\xE0");
-        QTest::newRow("excel, no extension") << "ActionExportToExcel" << "report" << "report.xls" << QByteArray("\xD0\xCF\x11\xE0");
-        QTest::newRow("html, .txt typed") << "ActionExportToHTML" << "report.txt" << "report.html" << QByteArray("<!DOCTYPE html>");
-        QTest::newRow("xlsx") << "ActionExportToXLSX" << "report" << "report.xlsx" << QByteArray("PK");
-        QTest::newRow("csv") << "ActionExportToCSV" << "report.csv" << "report.csv" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("excel, .txt typed") << "ActionExportToExcel"
+                                           << "report.txt"
+                                           << "report.xls" << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::newRow("excel, no extension") << "ActionExportToExcel"
+                                             << "report"
+                                             << "report.xls" << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::newRow("html, .txt typed") << "ActionExportToHTML"
+                                          << "report.txt"
+                                          << "report.html" << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("xlsx") << "ActionExportToXLSX"
+                              << "report"
+                              << "report.xlsx" << QByteArray("PK");
+        QTest::newRow("csv") << "ActionExportToCSV"
+                             << "report.csv"
+                             << "report.csv" << QByteArray("\xEF\xBB\xBF");
     }
     void exportItemsWriteTheGrid()
     {
@@ -189,7 +199,8 @@ private slots:
             box->setCurrentText(QStringLiteral("Green"));
             p.box.dialogs().queueFileName(out.filePath(QStringLiteral("report")));
             auto *bar = dialog->findChild<QToolBar *>();
-            QTest::mouseClick(bar->widgetForAction(testutil::namedChild<QAction>(dialog, "savePdfAction")), Qt::LeftButton);
+            QTest::mouseClick(bar->widgetForAction(testutil::namedChild<QAction>(dialog, "savePdfAction")),
+                              Qt::LeftButton);
             pdf = fileBytes(out.filePath(QStringLiteral("report.pdf"))).startsWith("%PDF");
             dialog->reject();
         });
