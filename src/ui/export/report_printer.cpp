@@ -121,13 +121,19 @@ void ReportPrinter::paintPage(QPainter &p, const Geometry &g, int page, int page
     auto cellRect = [&](std::size_t c, double top, double height) {
         return QRectF(g.x[c], top, g.x[c + 1] - g.x[c], height);
     };
+    const QFontMetricsF bodyMetrics(body, p.device()), boldMetrics(bold, p.device());
     auto textIn = [&](const QRectF &r, const QString &text, Align align, const QFont &font) {
+        const QFontMetricsF &metrics = font.bold() ? boldMetrics : bodyMetrics;
         const QRectF inner = r.adjusted(g.pad, 0, -g.pad, 0);
         const Qt::Alignment a = (align == Align::Right    ? Qt::AlignRight
                                  : align == Align::Center ? Qt::AlignHCenter
                                                           : Qt::AlignLeft)
                                 | Qt::AlignVCenter;
-        p.drawText(inner, int(a), QFontMetricsF(font, p.device()).elidedText(text, Qt::ElideRight, inner.width()));
+        // Most texts fit: eliding measures every character, so it is done only for those that do not.
+        p.drawText(inner, int(a),
+                   metrics.horizontalAdvance(text) <= inner.width()
+                       ? text
+                       : metrics.elidedText(text, Qt::ElideRight, inner.width()));
     };
 
     // Column headers, on every page.
