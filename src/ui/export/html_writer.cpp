@@ -24,7 +24,8 @@ QString rowRule(const QString &selector, const RowStyle &style)
 void appendText(QByteArray &out, const QString &text)
 {
     const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"');
+        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"')
+               || (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'));
     });
     out.append(plain ? text.toUtf8() : HtmlWriter::escape(text).toUtf8());
 }
@@ -74,7 +75,12 @@ QString HtmlWriter::escape(const QString &text)
         case '<': out += QStringLiteral("&lt;"); break;
         case '>': out += QStringLiteral("&gt;"); break;
         case '"': out += QStringLiteral("&quot;"); break;
-        default: out += c;
+        case '\t':
+        case '\n':
+        case '\r': out += c; break;
+        default:
+            // Control characters are not allowed in an HTML document: they show as the replacement character.
+            out += c.unicode() < 0x20 ? QChar(QChar::ReplacementCharacter) : c;
         }
     }
     return out;

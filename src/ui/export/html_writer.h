@@ -14,7 +14,8 @@ namespace ui::report {
 class HtmlWriter {
 public:
     static void write(const ReportSource &source, const QString &path, ExportProgress *progress = nullptr);
-    // Text with &, <, > and " as character references.
+    // Text with &, <, > and " as character references, control characters other than tab and line
+    // breaks as U+FFFD (HTML allows none).
     static QString escape(const QString &text);
 };
 

@@ -547,6 +547,25 @@ private slots:
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     }
 
+    void htmlEscapes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("plain") << "Москва"
+                               << "Москва";
+        QTest::newRow("markup") << "<b>&\"x\""
+                                << "&lt;b&gt;&amp;&quot;x&quot;";
+        QTest::newRow("line break and tab") << "a\n\tb"
+                                            << "a\n\tb";
+        QTest::newRow("control character") << QStringLiteral("a\x01" "b") << QStringLiteral("a\uFFFDb");
+    }
+    void htmlEscapes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QCOMPARE(HtmlWriter::escape(text), html);
+    }
+
     void csvQuotesWhatNeedsIt_data()
     {
         QTest::addColumn<QString>("text");
