@@ -1,5 +1,6 @@
 // Dataset benchmarks: opening every row of a table of 8 typed columns against a raw sqlite3_step
-// loop reading every column of the same rows, and the memory the rows take against the bytes of
+// loop reading every column of the same rows (on a connection of its own, before the program's
+// exclusive one opens), and the memory the rows take against the bytes of
 // the values themselves.
 // Also a business object built from metadata over such a table (with a lookup, a duration and a
 // formatted number field) against the raw loop over the same SELECT.
@@ -60,7 +61,7 @@ void buildTable(const QString &path, int rows)
 }
 
 // The raw work: step through every row reading every column; returns the bytes of the values.
-double rawRead(sqlite3 *db, std::size_t &valueBytes)
+double rawReadOnce(sqlite3 *db, std::size_t &valueBytes)
 {
     QElapsedTimer t;
     t.start();
@@ -84,6 +85,22 @@ double rawRead(sqlite3 *db, std::size_t &valueBytes)
     if (sink == 42)
         std::puts("");
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The best of five raw reads on a connection of its own, after one that warms the page cache.
+// It runs before the program's connection opens (that one holds the file exclusively), in the
+// same locking and journal modes.
+double rawRead(const QString &path, std::size_t &valueBytes)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    rawReadOnce(db, valueBytes);
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i)
+        best = std::min(best, rawReadOnce(db, valueBytes));
+    sqlite3_close(db);
+    return best;
 }
 
 double residentMiB()
@@ -114,14 +131,13 @@ void runSize(const QString &dir, int rows, const char *timeName, const char *mem
     const QString path = dir + QStringLiteral("/facts_%1.db").arg(rows);
     buildTable(path, rows);
 
+    std::size_t valueBytes = 0;
+    // The best of five for both sides, each after the page cache is warm.
+    const double raw = rawRead(path, valueBytes);
     data::db::Connection conn;
     conn.open(path);
-    std::size_t valueBytes = 0;
-    // Warm the page cache, then take the best of five for both sides.
-    rawRead(conn.handle(), valueBytes);
-    double raw = 1e300, ours = 1e300;
+    double ours = 1e300;
     for (int i = 0; i < 5; ++i) {
-        raw = std::min(raw, rawRead(conn.handle(), valueBytes));
         data::db::Dataset ds(&conn);
         ds.setSql(QStringLiteral("select * from facts"));
         QElapsedTimer t;
@@ -196,14 +212,13 @@ void runBizObject(const QString &dir, int rows, const char *name, const QStringL
         sqlite3_exec(db, kMetadata, nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    std::size_t valueBytes = 0;
+    const double raw = rawRead(path, valueBytes);
     BenchHost host;
     data::TDM dm(host);
     dm.OpenDatabase(path);
-    std::size_t valueBytes = 0;
-    rawRead(dm.Conn.handle(), valueBytes);
-    double raw = 1e300, ours = 1e300;
+    double ours = 1e300;
     for (int i = 0; i < 5; ++i) {
-        raw = std::min(raw, rawRead(dm.Conn.handle(), valueBytes));
         dm.freeUserActions();
         dm.ClearBizObjects();
         QElapsedTimer t;

@@ -23,6 +23,7 @@ QString adoDescription(int number)
     case ado::CommandTextNotSet: return QStringLiteral("Command text was not set for the command object.");
     case ado::MissingParameter: return QStringLiteral("No value given for one or more required parameters.");
     case ado::NoTransaction: return QStringLiteral("No transaction is active.");
+    case ado::DataOverflow: return QStringLiteral("String data, right truncation.");
     default: return script::errorDescription(number);
     }
 }

@@ -19,6 +19,7 @@ constexpr int ConnectionInvalid = 3709;
 constexpr int CommandTextNotSet = int(0x80040E0Cu);
 constexpr int MissingParameter = int(0x80040E10u);
 constexpr int CommandFailed = int(0x80040E14u); // the database refused the statement
+constexpr int DataOverflow = int(0x80040E57u);  // a parameter's value is longer than its Size
 constexpr int NoTransaction = int(0x8004D00Eu);
 } // namespace ado
 

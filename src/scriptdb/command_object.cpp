@@ -88,7 +88,7 @@ std::vector<SqlParameter> CommandObject::parameterValues() const
         return values;
     for (const script::ObjectRef &o : static_cast<ParametersObject *>(m_parameters.get())->items()) {
         const auto *p = static_cast<const ParameterObject *>(o.get());
-        values.push_back({p->name(), p->boundValue()});
+        values.push_back({p->name(), p->boundValue(source())});
     }
     return values;
 }

@@ -48,7 +48,7 @@ bool ConnectionObject::isOutArgument(int id, std::size_t index) const { return i
 
 QString ConnectionObject::connectionString() const
 {
-    return QStringLiteral("Provider=SQLite;Data Source=") + m_connection.path();
+    return QStringLiteral("Provider=%1;Data Source=%2").arg(m_connection.driver().name(), m_connection.path());
 }
 
 void ConnectionObject::requireOpen(const QString &src) const
@@ -74,13 +74,18 @@ ConnectionObject *ConnectionObject::resolve(const Value &given, ConnectionObject
     raiseAdo(ado::ConnectionInvalid, src);
 }
 
+SqlOutcome ConnectionObject::run(const QString &sql, const std::vector<SqlParameter> &parameters, const QString &src)
+{
+    return runSql(m_connection, sql, parameters, src, m_shouldStop);
+}
+
 script::ObjectRef ConnectionObject::execute(const QString &sql, const std::vector<SqlParameter> &parameters,
                                             const QString &src, Value *recordsAffected)
 {
     requireOpen(src);
     if (sql.trimmed().isEmpty())
         raiseAdo(ado::CommandTextNotSet, src);
-    const SqlOutcome outcome = runSql(m_connection, sql, parameters, src);
+    const SqlOutcome outcome = run(sql, parameters, src);
     if (recordsAffected)
         *recordsAffected = Value::longValue(outcome.recordsAffected);
     auto *rs = new RecordsetObject(script::ObjectRef(this), script::ObjectRef(this));
@@ -135,7 +140,7 @@ Value ConnectionObject::invoke(int id, InvokeKind kind, std::span<Value> args)
         if (put) // the program's connection is not the script's to redirect
             raiseAdo(m_connection.isOpen() ? ado::ObjectOpen : ado::NotAllowed, source());
         script::expectArgs(args, 0, 0);
-        return Value::string(id == Provider ? QStringLiteral("SQLite") : connectionString());
+        return Value::string(id == Provider ? m_connection.driver().name() : connectionString());
     case State:
         if (put)
             raiseAdo(ado::NotAllowed, source());

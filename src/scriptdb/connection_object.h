@@ -16,6 +16,8 @@
 #include "script/host_object.h"
 #include "scriptdb/sql_runner.h"
 
+#include <functional>
+
 namespace data::db {
 class Connection;
 }
@@ -41,6 +43,14 @@ public:
     // Anything else raises 3001 (not a connection) or 3709 (another database).
     static ConnectionObject *resolve(const script::Value &given, ConnectionObject *program, const QString &source);
 
+    // Asked now and then while a statement of a script runs (see runSql); true stops the
+    // statement, which then fails with ado::CommandFailed. An empty function runs statements to
+    // their end. Installed on the program's connection only around each statement run here.
+    void setShouldStop(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
+
+    // Runs one statement of a script (runSql) with the stop check installed.
+    SqlOutcome run(const QString &sql, const std::vector<SqlParameter> &parameters, const QString &source);
+
     // Runs a command text for Execute, Recordset.Open and Command.Execute: returns a Recordset
     // (open when the text yielded rows, else closed) and stores the changed row count in
     // recordsAffected when given.
@@ -53,6 +63,7 @@ private:
 
     data::db::Connection &m_connection;
     int m_level = 0; // nesting of the script's own transactions
+    std::function<bool()> m_shouldStop;
 };
 
 } // namespace scriptdb

@@ -2,7 +2,7 @@
 
 #include "script/script_error.h"
 #include "scriptdb/ado_error.h"
-#include "scriptdb/cursor.h"
+#include "scriptdb/recordset_position.h"
 
 namespace scriptdb {
 
@@ -24,7 +24,7 @@ const script::MemberTable &members()
 QString source() { return QStringLiteral("ADODB.Field"); }
 } // namespace
 
-FieldObject::FieldObject(std::shared_ptr<const Cursor> cursor, int column)
+FieldObject::FieldObject(std::shared_ptr<const RecordsetPosition> cursor, int column)
     : m_cursor(std::move(cursor)), m_column(column), m_generation(m_cursor->generation())
 {
 }

@@ -8,18 +8,18 @@
 
 namespace scriptdb {
 
-class Cursor;
+class RecordsetPosition;
 
 class FieldObject final : public script::HostObject {
 public:
-    FieldObject(std::shared_ptr<const Cursor> cursor, int column);
+    FieldObject(std::shared_ptr<const RecordsetPosition> cursor, int column);
 
     QString typeName() const override { return QStringLiteral("Field"); }
     int memberId(const QString &name) const override;
     script::Value invoke(int id, script::InvokeKind kind, std::span<script::Value> args) override;
 
 private:
-    std::shared_ptr<const Cursor> m_cursor;
+    std::shared_ptr<const RecordsetPosition> m_cursor;
     int m_column;
     int m_generation; // of the cursor's opening this field belongs to
 };

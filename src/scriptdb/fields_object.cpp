@@ -4,7 +4,7 @@
 #include "script/interpreter.h"
 #include "script/script_error.h"
 #include "scriptdb/ado_error.h"
-#include "scriptdb/cursor.h"
+#include "scriptdb/recordset_position.h"
 #include "scriptdb/field_object.h"
 #include "scriptdb/sql_runner.h"
 
@@ -25,7 +25,7 @@ const script::MemberTable &members()
 QString source() { return QStringLiteral("ADODB.Fields"); }
 } // namespace
 
-FieldsObject::FieldsObject(std::shared_ptr<const Cursor> cursor) : m_cursor(std::move(cursor)) {}
+FieldsObject::FieldsObject(std::shared_ptr<const RecordsetPosition> cursor) : m_cursor(std::move(cursor)) {}
 
 int FieldsObject::memberId(const QString &name) const { return members().find(name); }
 

@@ -10,11 +10,11 @@
 
 namespace scriptdb {
 
-class Cursor;
+class RecordsetPosition;
 
 class FieldsObject final : public script::HostObject {
 public:
-    explicit FieldsObject(std::shared_ptr<const Cursor> cursor);
+    explicit FieldsObject(std::shared_ptr<const RecordsetPosition> cursor);
 
     QString typeName() const override { return QStringLiteral("Fields"); }
     int memberId(const QString &name) const override;
@@ -28,7 +28,7 @@ private:
     const script::ObjectRef &field(int column);
     void syncCache();
 
-    std::shared_ptr<const Cursor> m_cursor;
+    std::shared_ptr<const RecordsetPosition> m_cursor;
     std::vector<script::ObjectRef> m_fields;
     int m_generation = -1;
 };

@@ -3,6 +3,7 @@
 #include "script/conversions.h"
 #include "script/interpreter.h"
 #include "script/script_error.h"
+#include "scriptdb/ado_error.h"
 #include "scriptdb/sql_runner.h"
 
 #include <cmath>
@@ -29,7 +30,22 @@ int ParameterObject::memberId(const QString &name) const { return members().find
 
 void ParameterObject::setValue(const Value &value) { m_value = script::plainValue(value); }
 
-Value ParameterObject::boundValue() const
+Value ParameterObject::boundValue(const QString &source) const
+{
+    const Value v = convertedValue();
+    // adParamInput and adParamInputOutput carry the value to the database.
+    const bool input = m_direction == 1 || m_direction == 3;
+    if (input && m_size > 0 && v.isString() && v.str().size() > m_size)
+        raiseAdo(ado::DataOverflow, source,
+                 QStringLiteral("String data, right truncation: the value of parameter \"%1\" is %2 characters "
+                                "long, its Size is %3.")
+                     .arg(m_name)
+                     .arg(v.str().size())
+                     .arg(m_size));
+    return v;
+}
+
+Value ParameterObject::convertedValue() const
 {
     if (m_value.isEmpty() || m_value.isNull())
         return m_value;

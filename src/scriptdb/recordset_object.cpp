@@ -6,7 +6,7 @@
 #include "scriptdb/ado_error.h"
 #include "scriptdb/command_object.h"
 #include "scriptdb/connection_object.h"
-#include "scriptdb/cursor.h"
+#include "scriptdb/recordset_position.h"
 #include "scriptdb/fields_object.h"
 #include "scriptdb/sql_runner.h"
 
@@ -83,7 +83,7 @@ std::int32_t number(const Value &v) { return script::conv::toLong(script::plainV
 } // namespace
 
 RecordsetObject::RecordsetObject(script::ObjectRef connection, script::ObjectRef programConnection)
-    : m_cursor(std::make_shared<Cursor>()),
+    : m_cursor(std::make_shared<RecordsetPosition>()),
       m_connection(std::move(connection)),
       m_programConnection(std::move(programConnection))
 {
@@ -144,7 +144,7 @@ void RecordsetObject::open(std::span<Value> args)
     if (sql.trimmed().isEmpty())
         raiseAdo(ado::CommandTextNotSet, source());
     m_connection = script::ObjectRef(connection);
-    const SqlOutcome outcome = runSql(connection->connection(), sql, parameters, source());
+    const SqlOutcome outcome = connection->run(sql, parameters, source());
     m_source = sql;
     // A statement without rows leaves the recordset closed, as in ADO.
     if (outcome.rows)

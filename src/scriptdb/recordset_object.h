@@ -14,7 +14,7 @@
 namespace scriptdb {
 
 class ConnectionObject;
-class Cursor;
+class RecordsetPosition;
 struct ResultSet;
 
 class RecordsetObject final : public script::HostObject {
@@ -36,7 +36,7 @@ private:
     script::Value getRows(std::span<script::Value> args);
     class FieldsObject &fields();
 
-    std::shared_ptr<Cursor> m_cursor;
+    std::shared_ptr<RecordsetPosition> m_cursor;
     script::ObjectRef m_fields;
     script::ObjectRef m_connection;
     script::ObjectRef m_programConnection;

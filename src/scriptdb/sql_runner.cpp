@@ -3,8 +3,9 @@
 #include "core/errors.h"
 #include "data/db/column_store.h"
 #include "data/db/connection.h"
-#include "data/db/sql_dialect.h"
-#include "data/db/statement.h"
+#include "data/db/cursor.h"
+#include "data/db/result_reader.h"
+#include "data/db/sql_text.h"
 #include "script/conversions.h"
 #include "script/host_object.h"
 #include "script/interpreter.h"
@@ -14,12 +15,12 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
-#include <optional>
-#include <sqlite3.h>
 
 namespace scriptdb {
 
 using script::Value;
+using data::db::Cell;
+using data::db::CellType;
 using data::db::FieldKind;
 
 namespace {
@@ -60,7 +61,7 @@ int adoType(FieldKind kind)
     case FieldKind::DateTime: return 7;
     case FieldKind::Boolean: return 11;
     }
-    return 202;
+    return 202; // defensive: the switch covers every kind
 }
 
 int definedSize(int type, int textSize)
@@ -77,12 +78,12 @@ int definedSize(int type, int textSize)
     }
 }
 
-int typeOfStorage(int storage)
+int typeOfStorage(CellType storage)
 {
     switch (storage) {
-    case SQLITE_INTEGER: return 3;
-    case SQLITE_FLOAT: return 5;
-    case SQLITE_BLOB: return 205;
+    case CellType::Integer: return 3;
+    case CellType::Real: return 5;
+    case CellType::Blob: return 205;
     default: return 202;
     }
 }
@@ -93,81 +94,72 @@ struct ColumnReader {
     bool typed = false; // the column's type is settled (declared, or seen a first non-null value)
 };
 
-Value cellValue(sqlite3_stmt *s, int c, const ColumnReader &r)
+Value cellValue(const Cell &cell, const ColumnReader &r)
 {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return Value::null();
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 i = sqlite3_column_int64(s, c);
+    switch (cell.type) {
+    case CellType::Null: return Value::null();
+    case CellType::Integer: {
+        const std::int64_t i = cell.integer;
         if (r.declared && r.kind == FieldKind::Boolean)
             return Value::boolean(i != 0);
         if (i >= INT32_MIN && i <= INT32_MAX)
             return Value::longValue(std::int32_t(i));
         return Value::real(double(i));
     }
-    case SQLITE_FLOAT: return Value::real(sqlite3_column_double(s, c));
-    default: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-        const int bytes = sqlite3_column_bytes(s, c);
+    case CellType::Real: return Value::real(cell.real);
+    case CellType::Text:
+    case CellType::Blob: {
         if (r.declared && r.kind == FieldKind::DateTime) {
             std::int64_t packed = 0;
-            if (data::db::parseIsoDateTime(std::string_view(text, std::size_t(bytes)), packed))
+            if (data::db::parseIsoDateTime(cell.bytes(), packed))
                 return Value::date(dateFromPacked(packed));
         }
-        return Value::string(QString::fromUtf8(text, bytes));
+        return Value::string(QString::fromUtf8(cell.data, qsizetype(cell.size)));
     }
     }
+    return Value::null(); // defensive: the switch covers every storage class
 }
 
-void bindScriptValue(sqlite3_stmt *s, int index, const Value &given)
+void bindScriptValue(data::db::Cursor &s, int index, const Value &given)
 {
     const Value v = script::plainValue(given);
     switch (v.kind()) {
     case Value::Empty:
     case Value::Null:
-    case Value::Missing: sqlite3_bind_null(s, index); return;
-    case Value::Boolean: sqlite3_bind_int(s, index, v.boolValue() ? 1 : 0); return;
+    case Value::Missing: s.bindNull(index); return;
+    case Value::Boolean: s.bindInteger(index, v.boolValue() ? 1 : 0); return;
     case Value::Byte:
     case Value::Integer:
-    case Value::Long: sqlite3_bind_int64(s, index, v.integral()); return;
-    case Value::Single: sqlite3_bind_double(s, index, double(v.singleValue())); return;
+    case Value::Long: s.bindInteger(index, v.integral()); return;
+    case Value::Single: s.bindReal(index, double(v.singleValue())); return;
     case Value::Double: {
         const double d = v.doubleValue();
         // Whole numbers go as integers so that they compare equal to integer columns.
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            sqlite3_bind_int64(s, index, sqlite3_int64(d));
+            s.bindInteger(index, std::int64_t(d));
         else
-            sqlite3_bind_double(s, index, d);
+            s.bindReal(index, d);
         return;
     }
-    case Value::Currency: sqlite3_bind_double(s, index, double(v.currencyValue()) / 10000.0); return;
-    case Value::Date: {
-        const QByteArray t = isoFromDate(v.dateValue()).toUtf8();
-        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case Value::String: {
-        const QByteArray t = v.str().toUtf8();
-        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        return;
-    }
+    case Value::Currency: s.bindReal(index, double(v.currencyValue()) / 10000.0); return;
+    case Value::Date: s.bindText(index, isoFromDate(v.dateValue())); return;
+    case Value::String: s.bindText(index, v.str()); return;
     default: script::raise(script::err::TypeMismatch);
     }
 }
 
-// Numbers parameters over the whole text, statement after statement.
+// Numbers the parameters of the statement in order of appearance.
 class ParameterBinder {
 public:
     ParameterBinder(const std::vector<SqlParameter> &given, const QString &source) : m_given(given), m_source(source)
     {
     }
 
-    void bind(sqlite3_stmt *s)
+    void bind(data::db::Cursor &s)
     {
-        const int count = sqlite3_bind_parameter_count(s);
-        for (int i = 1; i <= count; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(s, i);
-            const QString name = raw && raw[0] != '?' ? QString::fromUtf8(raw + 1) : QString();
+        const int count = s.parameterCount();
+        for (int i = 0; i < count; ++i) {
+            const QString name = s.parameterName(i);
             int number;
             if (name.isEmpty()) {
                 number = m_next++;
@@ -200,66 +192,96 @@ private:
     int m_next = 0;
 };
 
-std::shared_ptr<ResultSet> readRows(data::db::Statement &stmt)
+std::shared_ptr<ResultSet> readRows(const data::db::Driver &driver, data::db::Cursor &cursor)
 {
-    sqlite3_stmt *s = stmt.get();
     auto rs = std::make_shared<ResultSet>();
-    const int count = sqlite3_column_count(s);
+    const int count = cursor.columnCount();
     std::vector<ColumnReader> readers(static_cast<std::size_t>(count));
     rs->columns.resize(std::size_t(count));
+    bool haveRow = cursor.step();
+    const std::vector<data::db::ResultColumn> described = data::db::ResultReader(driver, cursor).columns(haveRow);
     for (int c = 0; c < count; ++c) {
         ResultColumn &col = rs->columns[std::size_t(c)];
-        col.name = QString::fromUtf8(sqlite3_column_name(s, c));
-        if (const char *decl = sqlite3_column_decltype(s, c)) {
-            int size = 0;
+        const data::db::ResultColumn &d = described[std::size_t(c)];
+        col.name = d.name;
+        if (d.declared) {
             ColumnReader &r = readers[std::size_t(c)];
             r.declared = r.typed = true;
-            r.kind = data::db::kindOfDeclaredType(QString::fromUtf8(decl), size);
+            r.kind = d.kind;
             col.type = adoType(r.kind);
-            col.definedSize = definedSize(col.type, size);
+            col.definedSize = definedSize(col.type, d.size);
         }
     }
-    while (stmt.step()) {
+    while (haveRow) {
         for (int c = 0; c < count; ++c) {
             ColumnReader &r = readers[std::size_t(c)];
-            if (!r.typed && sqlite3_column_type(s, c) != SQLITE_NULL) {
+            const Cell cell = cursor.cell(c);
+            if (!r.typed && cell.type != CellType::Null) {
                 ResultColumn &col = rs->columns[std::size_t(c)];
-                col.type = typeOfStorage(sqlite3_column_type(s, c));
+                col.type = typeOfStorage(cell.type);
                 col.definedSize = definedSize(col.type, 0);
                 r.typed = true;
             }
-            rs->cells.push_back(cellValue(s, c, r));
+            rs->cells.push_back(cellValue(cell, r));
         }
         ++rs->rowCount;
+        haveRow = cursor.step();
     }
     return rs;
 }
 
+// Installs a check on the connection for as long as one statement runs. The connection holds
+// one check; the program's own statements run without one, so leaving none behind is right.
+class InterruptScope {
+public:
+    InterruptScope(data::db::Connection &connection, const std::function<bool()> &check)
+        : m_connection(connection), m_installed(bool(check))
+    {
+        if (m_installed)
+            m_connection.setInterruptCheck(check);
+    }
+    ~InterruptScope()
+    {
+        if (m_installed)
+            m_connection.setInterruptCheck({});
+    }
+    InterruptScope(const InterruptScope &) = delete;
+    InterruptScope &operator=(const InterruptScope &) = delete;
+
+private:
+    data::db::Connection &m_connection;
+    bool m_installed;
+};
+
 } // namespace
 
 SqlOutcome runSql(data::db::Connection &connection, const QString &sql, const std::vector<SqlParameter> &parameters,
-                  const QString &source)
+                  const QString &source, const std::function<bool()> &shouldStop)
 {
     SqlOutcome outcome;
+    const QStringList statements = connection.splitStatements(sql);
+    if (statements.isEmpty())
+        return outcome;
+    if (statements.size() > 1)
+        raiseAdo(ado::CommandFailed, source,
+                 QStringLiteral("Текст команды содержит больше одного оператора SQL; за один вызов выполняется "
+                                "один оператор."));
+    if (const QString refused = connection.driver().safetyViolation(statements.front()); !refused.isEmpty())
+        raiseAdo(ado::CommandFailed, source, QStringLiteral("Оператор не выполнен из скрипта: ") + refused);
     ParameterBinder binder(parameters, source);
-    sqlite3 *db = connection.handle();
+    const InterruptScope interrupt(connection, shouldStop);
     try {
-        data::db::forEachStatement(connection, sql, [&](data::db::Statement &stmt) {
-            binder.bind(stmt.get());
-            if (sqlite3_column_count(stmt.get()) > 0) {
-                std::shared_ptr<ResultSet> rows = readRows(stmt);
-                if (!outcome.rows)
-                    outcome.rows = std::move(rows);
-            } else {
-                const int before = sqlite3_total_changes(db);
-                while (stmt.step()) {
-                }
-                // Statements that change nothing (DDL, a transaction statement) leave the count
-                // of the last data statement in sqlite3_changes; only a moved total is theirs.
-                const int changed = sqlite3_total_changes(db) != before ? sqlite3_changes(db) : 0;
-                outcome.recordsAffected = std::max(outcome.recordsAffected, 0) + changed;
+        const std::unique_ptr<data::db::Cursor> cursor = connection.prepare(statements.front());
+        if (!cursor)
+            return outcome;
+        binder.bind(*cursor);
+        if (cursor->columnCount() > 0) {
+            outcome.rows = readRows(connection.driver(), *cursor);
+        } else {
+            while (cursor->step()) {
             }
-        });
+            outcome.recordsAffected = cursor->rowsChanged();
+        }
     } catch (const core::Error &e) {
         raiseAdo(ado::CommandFailed, source, e.message());
     }
@@ -293,41 +315,12 @@ QStringList parameterMarkers(const QString &sql)
 {
     QStringList markers;
     QStringList seen;
-    const qsizetype n = sql.size();
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            for (++i; i < n; ++i) {
-                if (sql[i] == close) {
-                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close)
-                        ++i; // doubled quote inside the text
-                    else
-                        break;
-                }
-            }
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char('?')) {
-            while (i + 1 < n && sql[i + 1].isDigit())
-                ++i;
+    for (const data::db::SqlMarker &m : data::db::findMarkers(sql)) {
+        if (m.name.isEmpty()) {
             markers << QString();
-        } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n
-                   && isNameChar(sql[i + 1]) && !sql[i + 1].isDigit()) {
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            if (!seen.contains(name, Qt::CaseInsensitive)) {
-                seen << name;
-                markers << name;
-            }
-            i = j - 1;
+        } else if (!seen.contains(m.name, Qt::CaseInsensitive)) {
+            seen << m.name;
+            markers << m.name;
         }
     }
     return markers;

@@ -1,15 +1,18 @@
 #pragma once
-// Runs a command text of a script on the program's connection. The text may hold several
-// statements; DDL type names are mapped as for the program's own statements. Parameter markers
-// are numbered over the whole text in order of appearance: each "?" is a new parameter, a named
-// marker (":name", "@name", "$name") is numbered where it first appears and means the same
-// parameter wherever it recurs. A named marker takes the parameter of its name when one is given,
+// Runs a command text of a script on the program's connection: one statement per call, as an
+// ADO provider does (a text holding a second statement is refused before anything runs), with
+// DDL type names mapped as for the program's own statements. Statements that would switch off
+// crash safety or open the schema to editing (the driver names them) are refused. Parameter
+// markers are numbered in order of appearance: each "?" is a new parameter, a named marker
+// (":name", "@name", "$name") is numbered where it first appears and means the same parameter
+// wherever it recurs. A named marker takes the parameter of its name when one is given,
 // otherwise the value of its number, as "?" does.
 
 #include "script/script_locale.h"
 #include "scriptdb/result_set.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,17 +28,19 @@ struct SqlParameter {
 };
 
 struct SqlOutcome {
-    // Rows of the first statement that yields rows (a query); null when none did.
+    // Rows of the statement when it yields rows (a query); null otherwise.
     std::shared_ptr<ResultSet> rows;
-    // Rows changed by the statements that change data, summed; -1 when every statement was a query.
+    // Rows the statement changed; -1 for a query (or a blank text).
     int recordsAffected = -1;
 };
 
-// The connection must be open. Errors of the database are raised as script errors numbered
-// ado::CommandFailed with the database's message and the given source; a marker without a value
-// raises ado::MissingParameter.
+// The connection must be open. Errors of the database, a second statement and a refused one
+// are raised as script errors numbered ado::CommandFailed with a message saying why and the
+// given source; a marker without a value raises ado::MissingParameter. shouldStop, when given,
+// is asked now and then while the statement runs; true stops it with ado::CommandFailed and the
+// connection goes on working.
 SqlOutcome runSql(data::db::Connection &connection, const QString &sql, const std::vector<SqlParameter> &parameters,
-                  const QString &source);
+                  const QString &source, const std::function<bool()> &shouldStop = {});
 
 // Names of the markers of sql in the order they are numbered (without the prefix character;
 // empty for "?"), skipping quoted texts, quoted names and comments.

@@ -3,10 +3,12 @@
 #include "data/db/connection.h"
 #include "data/db/dataset.h"
 #include "data/db/sql_dialect.h"
+#include "data/db/sql_text.h"
 #include "testutil/testutil.h"
 
 #include <QLocale>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <sqlite3.h>
@@ -332,6 +334,220 @@ private slots:
         QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where upper(name) = 'ВЕРА'")), 1);
         QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where name = 'АННА' collate nocase")), 1);
         QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where name like 'a\\%' escape '\\'")), 0);
+    }
+
+    // The one marker scanner: quotes (doubled quotes inside), quoted names, comments, casts.
+    void parameterMarkers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("markers");
+        QTest::newRow("doubled quote") << QStringLiteral("select 'it''s :no', :yes") << QStringLiteral(":yes");
+        QTest::newRow("quoted names") << QStringLiteral("select \"a:b\", [c:d], `e:f`, :p") << QStringLiteral(":p");
+        QTest::newRow("comments") << QStringLiteral("select 1 -- :x\n, /* :y */ :z") << QStringLiteral(":z");
+        QTest::newRow("cast") << QStringLiteral("select a::text, :b") << QStringLiteral(":b");
+        QTest::newRow("prefixes") << QStringLiteral("values (?, ?3, :a, @b, $c, :1)") << QStringLiteral("?,?,:a,@b,$c,:1");
+        QTest::newRow("repeats kept") << QStringLiteral(":a + :A") << QStringLiteral(":a,:A");
+        QTest::newRow("unterminated") << QStringLiteral("select ':x") << QString();
+    }
+
+    void parameterMarkers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, markers);
+        QStringList found;
+        for (const SqlMarker &m : findMarkers(sql))
+            found << m.prefix + m.name;
+        QCOMPARE(found.join(QLatin1Char(',')), markers);
+    }
+
+    void splitStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("two") << QStringLiteral("create table a(x); insert into a values(';')")
+                             << QStringList{QStringLiteral("create table a(x);"),
+                                            QStringLiteral("insert into a values(';')")};
+        QTest::newRow("trigger body") << QStringLiteral("create trigger tr after insert on a begin update a set x=1; "
+                                                        "delete from a where 0; end; select 1")
+                                      << QStringList{QStringLiteral("create trigger tr after insert on a begin update "
+                                                                    "a set x=1; delete from a where 0; end;"),
+                                                     QStringLiteral("select 1")};
+        QTest::newRow("blanks and comments") << QStringLiteral(" ; -- c;\n ; select 1; /* ; */ ;")
+                                             << QStringList{QStringLiteral("select 1;")};
+        QTest::newRow("doubled quote") << QStringLiteral("select 'a'';b'; select \"c;\"")
+                                       << QStringList{QStringLiteral("select 'a'';b';"), QStringLiteral("select \"c;\"")};
+        QTest::newRow("nothing") << QStringLiteral("  -- only a comment") << QStringList{};
+    }
+
+    void splitStatements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, statements);
+        Connection c;
+        QStringList got;
+        for (const QString &s : c.splitStatements(sql))
+            got << s.trimmed();
+        QCOMPARE(got, statements);
+    }
+
+    void triggerRunsAsOneStatement()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        c.execute(QStringLiteral("create trigger tr after insert on kinds begin update people set kind = new.id; "
+                                 "delete from people where name = 'вера'; end; insert into kinds(title) values ('third')"));
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where kind = 3")), 2);
+    }
+
+    void safetyViolations_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("journal off") << QStringLiteral("PRAGMA journal_mode=OFF") << true;
+        QTest::newRow("schema prefix") << QStringLiteral("pragma main.synchronous = 0") << true;
+        QTest::newRow("quoted, call form") << QStringLiteral("PRAGMA \"writable_schema\"(1)") << true;
+        QTest::newRow("after a comment") << QStringLiteral("/* x */ pragma locking_mode=normal") << true;
+        QTest::newRow("explained") << QStringLiteral("explain pragma journal_mode=memory") << true;
+        QTest::newRow("vacuum into") << QStringLiteral("VACUUM INTO '/tmp/copy.db'") << true;
+        QTest::newRow("vacuum schema into") << QStringLiteral("vacuum main into 'copy.db'") << true;
+        QTest::newRow("reading") << QStringLiteral("PRAGMA journal_mode") << false;
+        QTest::newRow("other pragma") << QStringLiteral("PRAGMA table_info(people)") << false;
+        QTest::newRow("plain vacuum") << QStringLiteral("VACUUM") << false;
+        QTest::newRow("in a text") << QStringLiteral("select 'pragma journal_mode=off'") << false;
+    }
+
+    void safetyViolations()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, refused);
+        Connection c;
+        QCOMPARE(!c.driver().safetyViolation(statement).isEmpty(), refused);
+    }
+
+    // A statement that runs too long is stopped by the check; the connection and the rows a
+    // dataset had survive it.
+    void interruptCheckStopsStatements()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, kPeople));
+        Dataset counted(&c);
+        counted.setSql(QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r limit 5000) "
+                                      "select n from r"));
+        counted.open();
+        counted.moveTo(1);
+
+        int calls = 0;
+        c.setInterruptCheck([&] { return ++calls >= 5; });
+        Dataset endless(&c);
+        endless.setSql(QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r"));
+        try {
+            endless.open();
+            QFAIL("the endless query ran to an end");
+        } catch (const core::Error &e) {
+            QCOMPARE(e.message(), QStringLiteral("Выполнение оператора SQL прервано."));
+        }
+        QCOMPARE(calls, 5);
+        QVERIFY(!endless.isOpen());
+        QVERIFY_THROWS_EXCEPTION(core::Error, counted.refresh());
+        QCOMPARE(counted.recordCount(), 5000);
+        QCOMPARE(counted.fieldCount(), 1);
+        QCOMPARE(counted.recNo(), 1);
+        QCOMPARE(counted.field(0)->value().toInt(), 2);
+
+        // A check that throws stops the statement as well; nothing escapes through the engine.
+        c.setInterruptCheck([]() -> bool { throw core::Error(QStringLiteral("boom")); });
+        QVERIFY_THROWS_EXCEPTION(core::Error, c.execute(QStringLiteral(
+            "update people set kind = (with recursive r(n) as (select 1 union all select n+1 from r limit 10000) "
+            "select count(*) from r)")));
+        c.setInterruptCheck({});
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where kind > 2")), 0);
+
+        c.execute(QStringLiteral("update people set kind = 7 where id = 2"));
+        QCOMPARE(scalar(c, QStringLiteral("select kind from people where id = 2")), 7);
+        counted.refresh();
+        QCOMPARE(counted.recordCount(), 5000);
+    }
+
+    // A posted row is read back through the same reader as every row: values the column's kind
+    // cannot hold (defaults of the table here) show as they are, as a refresh shows them.
+    void postedRowShowsWhatRefreshShows()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, "create table odd(id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(10), "
+                           "n integer default 'abc', d datetext default 'someday', f float default 'x1', "
+                           "t varchar(5) default 12, b blob default x'00ff');"));
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from odd"));
+        ds.open();
+        ds.append();
+        ds.fieldRef(QStringLiteral("name")).setValue(QStringLiteral("a"));
+        ds.post();
+        QVariantList posted;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            posted << ds.value(0, f);
+        QCOMPARE(posted.at(2), QVariant(QStringLiteral("abc")));
+        QCOMPARE(posted.at(3), QVariant(QStringLiteral("someday")));
+        QCOMPARE(posted.at(6), QVariant(QByteArray("\x00\xff", 2)));
+        ds.refresh();
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            QCOMPARE(ds.value(0, f), posted.at(f));
+    }
+
+    // Only a key of one INTEGER column is numbered by the engine; the columns of a key of
+    // several are the user's to fill.
+    void keyOfSeveralColumnsIsEditable()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, "create table link(a integer, b integer, note varchar(10), primary key(a, b));"
+                           "create table one(id integer primary key, note varchar(10));"));
+        Dataset link(&c);
+        link.setSql(QStringLiteral("select * from link"));
+        link.open();
+        QCOMPARE(link.fieldRef(QStringLiteral("a")).kind(), FieldKind::Integer);
+        QVERIFY(!link.fieldRef(QStringLiteral("b")).isReadOnly());
+        link.append();
+        link.fieldRef(QStringLiteral("a")).setValue(3);
+        link.fieldRef(QStringLiteral("b")).setValue(4);
+        link.post();
+        QCOMPARE(scalar(c, QStringLiteral("select a * 10 + b from link")), 34);
+        Dataset one(&c);
+        one.setSql(QStringLiteral("select * from one"));
+        one.open();
+        QCOMPARE(one.fieldRef(QStringLiteral("id")).kind(), FieldKind::AutoInc);
+        QVERIFY(one.fieldRef(QStringLiteral("id")).isReadOnly());
+    }
+
+    // Random texts of the characters that matter to the scanners: they end, agree with each other
+    // and cut the text only at its own places.
+    void sqlScannersOnRandomText()
+    {
+        const QString alphabet = QStringLiteral("'\"`[]-/*;:?@$ \nab1");
+        QRandomGenerator random(20261212);
+        Connection c;
+        for (int round = 0; round < 3000; ++round) {
+            QString sql;
+            const int length = int(random.bounded(40));
+            for (int i = 0; i < length; ++i)
+                sql += alphabet.at(int(random.bounded(alphabet.size())));
+            const QStringList statements = c.splitStatements(sql);
+            QVERIFY2(statements.isEmpty() == isBlankSql(sql), qPrintable(sql));
+            qsizetype from = 0;
+            for (const QString &statement : statements) {
+                const qsizetype at = sql.indexOf(statement, from);
+                QVERIFY2(at >= from, qPrintable(sql));
+                from = at + statement.size();
+            }
+            qsizetype last = -1;
+            for (const SqlMarker &m : findMarkers(sql)) {
+                QVERIFY2(m.position > last && sql.at(m.position) == m.prefix, qPrintable(sql));
+                last = m.position;
+            }
+            c.driver().safetyViolation(sql);
+        }
     }
 
     void openFailuresLeaveFileUnchanged()

@@ -9,6 +9,7 @@
 #include "script/error_box.h"
 #include "script/script_failure.h"
 #include "script/script_host.h"
+#include "scriptdb/connection_object.h"
 #include "scriptdb/scriptdb.h"
 
 #include <QFile>
@@ -48,6 +49,17 @@ int run(script::ScriptHost &host, const QString &code)
     }
 }
 
+// The first value of the first row of a query run by the program itself.
+QVariant scalar(data::db::Connection &connection, const QString &sql)
+{
+    data::db::Dataset ds(&connection);
+    ds.setSql(sql);
+    ds.open();
+    return ds.field(0)->value();
+}
+
+constexpr int kCommandFailed = int(0x80040E14u);
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -63,6 +75,11 @@ private slots:
     void closeIsRefusedAndTheProgramGoesOn();
     void recordsetsOutliveTheConnection();
     void shippedTotalsCommand();
+    void oneStatementPerCall_data();
+    void oneStatementPerCall();
+    void parameterSize_data();
+    void parameterSize();
+    void longStatementIsStopped();
 };
 
 void ScriptConnectionTest::namedBeforeTheDatabaseOpens()
@@ -197,6 +214,134 @@ void ScriptConnectionTest::shippedTotalsCommand()
     output.clear();
     QCOMPARE(vbsrun::runScript(code, options, [&](const QString &line) { output << line; }).errorNumber, 0);
     QCOMPARE(output.last(), QString::fromUtf8("[showmessage] Взносов пока нет."));
+}
+
+void ScriptConnectionTest::oneStatementPerCall_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("says");
+    const QString second = QString::fromUtf8("Текст команды содержит больше одного оператора SQL");
+    QTest::newRow("second statement") << QStringLiteral("select 1; drop table t") << kCommandFailed << second;
+    QTest::newRow("second after a comment") << QStringLiteral("select 1 /* ; */; delete from t") << kCommandFailed << second;
+    QTest::newRow("semicolon and comment after") << QStringLiteral("select 1; -- done") << 0 << QString();
+    QTest::newRow("semicolon in a text") << QStringLiteral("select ';' as x") << 0 << QString();
+    QTest::newRow("journal off") << QStringLiteral("PRAGMA journal_mode=DELETE") << kCommandFailed
+                                 << QStringLiteral("PRAGMA journal_mode");
+    QTest::newRow("no sync") << QStringLiteral("pragma synchronous = OFF") << kCommandFailed
+                             << QStringLiteral("PRAGMA synchronous");
+    QTest::newRow("writable schema") << QStringLiteral("PRAGMA writable_schema=ON") << kCommandFailed
+                                     << QStringLiteral("PRAGMA writable_schema");
+    QTest::newRow("copy elsewhere") << QStringLiteral("VACUUM INTO '%1'") << kCommandFailed << QStringLiteral("VACUUM INTO");
+    QTest::newRow("reading a pragma") << QStringLiteral("PRAGMA journal_mode") << 0 << QString();
+}
+
+// As an ADO provider, Execute runs one statement; statements that would undo crash safety, the
+// exclusive lock or the schema's protection are refused. Refused texts run nothing at all.
+void ScriptConnectionTest::oneStatementPerCall()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, error);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    data::db::Connection connection;
+    connection.open(makeDatabase(dir, kSmallTable));
+    script::ScriptHost host;
+    scriptdb::addConnection(host, connection);
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    if (sql.contains(QStringLiteral("%1")))
+        sql = sql.arg(copy);
+
+    QCOMPARE(run(host, QStringLiteral("Set rs = connection.Execute(\"") + sql + QStringLiteral("\")")), error);
+    if (error)
+        QVERIFY2(host.Error().Description.contains(says), qPrintable(host.Error().Description));
+    QCOMPARE(scalar(connection, QStringLiteral("select count(*) from t")).toInt(), 2);
+    QCOMPARE(scalar(connection, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QVERIFY(!QFileInfo::exists(copy));
+}
+
+void ScriptConnectionTest::parameterSize_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("value"); // VBScript literal
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("length"); // of the refused text
+    const int overflow = int(0x80040E57u);
+    QTest::newRow("longer than Size") << 202 << 3 << QStringLiteral("\"abcd\"") << overflow << 4;
+    QTest::newRow("exactly Size") << 202 << 4 << QStringLiteral("\"abcd\"") << 0 << 0;
+    QTest::newRow("no Size") << 200 << 0 << QStringLiteral("String(30, \"x\")") << 0 << 0;
+    QTest::newRow("number as text") << 202 << 2 << QStringLiteral("12345") << overflow << 5;
+    QTest::newRow("number type") << 3 << 1 << QStringLiteral("12345") << 0 << 0;
+}
+
+// A text longer than its input parameter's Size is refused when the command runs, never cut.
+void ScriptConnectionTest::parameterSize()
+{
+    QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(QString, value);
+    QFETCH(int, error);
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    data::db::Connection connection;
+    connection.open(makeDatabase(dir, kSmallTable));
+    script::ScriptHost host;
+    scriptdb::addConnection(host, connection);
+    const QString code = QStringLiteral("Set cmd = CreateObject(\"ADODB.Command\")\n"
+                                        "cmd.CommandText = \"insert into t (name) values (?)\"\n"
+                                        "cmd.Parameters.Append cmd.CreateParameter(\"name\", %1, 1, %2, %3)\n"
+                                        "cmd.Execute")
+                             .arg(type)
+                             .arg(size)
+                             .arg(value);
+    QCOMPARE(run(host, code), error);
+    QCOMPARE(scalar(connection, QStringLiteral("select count(*) from t")).toInt(), error ? 2 : 3);
+    if (error)
+        QCOMPARE(host.Error().Description,
+                 QStringLiteral("String data, right truncation: the value of parameter \"name\" is %1 characters long, "
+                                "its Size is %2.")
+                     .arg(length)
+                     .arg(size));
+}
+
+// The stop check is asked while a script's statement runs and stops it with a clear error; it is
+// not installed for the program's own statements, and the connection goes on working.
+void ScriptConnectionTest::longStatementIsStopped()
+{
+    QTemporaryDir dir;
+    data::db::Connection connection;
+    connection.open(makeDatabase(dir, kSmallTable));
+    script::ScriptHost host;
+    const script::ObjectRef object = scriptdb::makeConnectionObject(connection);
+    int asked = 0;
+    bool stop = true;
+    static_cast<scriptdb::ConnectionObject *>(object.get())->setShouldStop([&] {
+        ++asked;
+        return stop;
+    });
+    host.AddObject(QStringLiteral("connection"), object, true);
+    scriptdb::registerClasses(host.engine(), object);
+    const QString endless = QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r");
+
+    QCOMPARE(run(host, QStringLiteral("Set rs = connection.Execute(\"%1\")").arg(endless)), kCommandFailed);
+    QCOMPARE(host.Error().Description, QString::fromUtf8("Выполнение оператора SQL прервано."));
+    QVERIFY(asked > 0);
+    const int byExecute = asked;
+    QCOMPARE(run(host, QStringLiteral("Set r = CreateObject(\"ADODB.Recordset\")\nr.Open \"%1\"").arg(endless)),
+             kCommandFailed);
+    QVERIFY(asked > byExecute);
+
+    const int byScripts = asked;
+    const QString counted = QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r limit 100000) "
+                                           "select count(*) from r");
+    QCOMPARE(scalar(connection, counted).toInt(), 100000);
+    QCOMPARE(asked, byScripts);
+
+    stop = false;
+    QCOMPARE(run(host, QStringLiteral("Set rs = connection.Execute(\"%1\")\nx = rs(0).Value").arg(counted)), 0);
+    QCOMPARE(host.Eval(QStringLiteral("x")).integral(), 100000);
+    QVERIFY(asked > byScripts);
 }
 
 QTEST_GUILESS_MAIN(ScriptConnectionTest)

@@ -148,7 +148,14 @@ QVariant ColumnStore::value(int row) const
         return QVariant(QString::fromUtf8(t.data(), qsizetype(t.size())));
     }
     }
-    return QVariant();
+    return QVariant(); // defensive: the switch covers every slot
+}
+
+void ColumnStore::compactIfWasteful()
+{
+    // Rewriting a row leaves its old bytes behind; compact when the waste dominates.
+    if (m_arena.size() > (1u << 20) && m_arena.size() > 4 * (memoryBytes() - m_arena.size() + 1))
+        squeeze();
 }
 
 void ColumnStore::setNull(int row, bool null)
@@ -203,62 +210,72 @@ void ColumnStore::set(int row, const QVariant &value)
     }
     case Slot::Text: {
         const QByteArray utf8 = value.toString().toUtf8();
-        // Rewriting a row leaves its old bytes behind; compact when the waste dominates.
-        if (m_arena.size() > (1u << 20) && m_arena.size() > 4 * (memoryBytes() - m_arena.size() + 1))
-            squeeze();
+        compactIfWasteful();
         m_data[std::size_t(row)] = storeText(utf8.constData(), std::size_t(utf8.size()));
         break;
     }
     }
 }
 
-void ColumnStore::appendNull()
+void ColumnStore::appendOther(const Cell &cell)
 {
+    // Only a text in a Text slot can throw (too long), and that one is appended inline before
+    // the row exists; here the row is added first and filled.
+    Q_ASSERT(!(cell.type == CellType::Text && m_slot == Slot::Text));
     m_data.push_back(0);
-    setNull(int(m_data.size() - 1), true);
+    put(int(m_data.size() - 1), cell);
 }
 
-void ColumnStore::appendInt(std::int64_t v)
+void ColumnStore::assign(int row, const Cell &cell)
 {
-    if (m_slot == Slot::Int) {
-        m_data.push_back(std::uint64_t(v));
-    } else if (m_slot == Slot::Real) {
-        m_data.push_back(std::bit_cast<std::uint64_t>(double(v)));
-    } else {
-        m_data.push_back(0);
-        m_odd[int(m_data.size() - 1)] = QVariant(qlonglong(v));
-    }
+    Q_ASSERT(row >= 0 && row < size());
+    if (!m_odd.empty())
+        m_odd.erase(row);
+    setNull(row, false);
+    if (cell.type == CellType::Text && m_slot == Slot::Text)
+        compactIfWasteful();
+    put(row, cell);
 }
 
-void ColumnStore::appendReal(double v)
+// The row holds 0, no null bit and no odd value when this is called.
+void ColumnStore::put(int row, const Cell &cell)
 {
-    if (m_slot == Slot::Real) {
-        m_data.push_back(std::bit_cast<std::uint64_t>(v));
-    } else {
-        m_data.push_back(0);
-        m_odd[int(m_data.size() - 1)] = QVariant(v);
-    }
-}
-
-void ColumnStore::appendText(const char *utf8, std::size_t len)
-{
-    if (m_slot == Slot::Text) {
-        m_data.push_back(storeText(utf8, len));
+    std::uint64_t &slot = m_data[std::size_t(row)];
+    switch (cell.type) {
+    case CellType::Null:
+        slot = 0;
+        setNull(row, true);
+        return;
+    case CellType::Integer:
+        if (m_slot == Slot::Int)
+            slot = std::uint64_t(cell.integer);
+        else if (m_slot == Slot::Real)
+            slot = std::bit_cast<std::uint64_t>(double(cell.integer));
+        else
+            m_odd[row] = QVariant(qlonglong(cell.integer));
+        return;
+    case CellType::Real:
+        if (m_slot == Slot::Real)
+            slot = std::bit_cast<std::uint64_t>(cell.real);
+        else
+            m_odd[row] = QVariant(cell.real);
+        return;
+    case CellType::Text: {
+        if (m_slot == Slot::Text) {
+            slot = storeText(cell.data, cell.size);
+            return;
+        }
+        std::int64_t packed;
+        if (m_slot == Slot::Date && parseIsoDateTime(cell.bytes(), packed))
+            slot = std::uint64_t(packed);
+        else
+            m_odd[row] = QVariant(QString::fromUtf8(cell.data, qsizetype(cell.size)));
         return;
     }
-    std::int64_t packed;
-    if (m_slot == Slot::Date && parseIsoDateTime(std::string_view(utf8, len), packed)) {
-        m_data.push_back(std::uint64_t(packed));
+    case CellType::Blob:
+        m_odd[row] = QVariant(QByteArray(cell.data, qsizetype(cell.size)));
         return;
     }
-    m_data.push_back(0);
-    m_odd[int(m_data.size() - 1)] = QVariant(QString::fromUtf8(utf8, qsizetype(len)));
-}
-
-void ColumnStore::appendOdd(const QVariant &value)
-{
-    m_data.push_back(0);
-    m_odd[int(m_data.size() - 1)] = value;
 }
 
 void ColumnStore::shiftOdd(int fromRow, int delta)

@@ -5,7 +5,10 @@
 // lets any column hold anything) are kept as QVariants on the side, so nothing read is lost.
 // QVariants are made only when a caller asks for one.
 
+#include "data/db/cursor.h"
 #include "data/db/field.h"
+
+#include <QtGlobal>
 
 #include <QVariant>
 #include <bit>
@@ -40,11 +43,21 @@ public:
         return !m_nulls.empty() && (m_nulls[std::size_t(row) >> 6] >> (row & 63)) & 1u;
     }
     bool hasOddValue(int row) const { return !m_odd.empty() && m_odd.count(row); }
-    // Raw access for sorting, filtering and summaries (valid when !isNull and !hasOddValue).
-    std::int64_t intAt(int row) const { return std::int64_t(m_data[std::size_t(row)]); }
-    double realAt(int row) const { return std::bit_cast<double>(m_data[std::size_t(row)]); }
+    // Raw access for sorting, filtering and summaries: the row must hold a value of the column's
+    // own slot (not null, not odd); intAt serves Int and Date slots.
+    std::int64_t intAt(int row) const
+    {
+        Q_ASSERT(holdsPlain(row) && (m_slot == Slot::Int || m_slot == Slot::Date));
+        return std::int64_t(m_data[std::size_t(row)]);
+    }
+    double realAt(int row) const
+    {
+        Q_ASSERT(holdsPlain(row) && m_slot == Slot::Real);
+        return std::bit_cast<double>(m_data[std::size_t(row)]);
+    }
     std::string_view textAt(int row) const
     {
+        Q_ASSERT(holdsPlain(row) && m_slot == Slot::Text);
         const std::uint64_t ref = m_data[std::size_t(row)];
         return std::string_view(m_arena.data() + (ref >> 24), std::size_t(ref & ((1u << 24) - 1)));
     }
@@ -52,12 +65,24 @@ public:
     QVariant value(int row) const;
     void set(int row, const QVariant &value); // value already of the column's kind, or null
 
-    // Appending while reading rows.
-    void appendNull();
-    void appendInt(std::int64_t v);
-    void appendReal(double v);
-    void appendText(const char *utf8, std::size_t len); // for Date columns: parsed, else odd
-    void appendOdd(const QVariant &value);
+    // The one way a value read from the database enters a column, appended while rows are read
+    // or put over a row read again: kept in the slot when its storage class fits the column's
+    // kind (an ISO text in a Date column is parsed), otherwise kept as it came on the side, so
+    // that a value read shows the same after either. Throws core::Error for a text too long to
+    // be referenced (16 MiB).
+    void append(const Cell &cell)
+    {
+        // The common cases inline: a value whose storage class is the column's own.
+        if (cell.type == CellType::Integer && m_slot == Slot::Int)
+            m_data.push_back(std::uint64_t(cell.integer));
+        else if (cell.type == CellType::Real && m_slot == Slot::Real)
+            m_data.push_back(std::bit_cast<std::uint64_t>(cell.real));
+        else if (cell.type == CellType::Text && m_slot == Slot::Text)
+            m_data.push_back(storeText(cell.data, cell.size));
+        else
+            appendOther(cell);
+    }
+    void assign(int row, const Cell &cell);
 
     void insertRow(int row); // a null row
     void removeRow(int row);
@@ -67,6 +92,10 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    bool holdsPlain(int row) const { return row >= 0 && row < size() && !isNull(row) && !hasOddValue(row); }
+    void appendOther(const Cell &cell);
+    void put(int row, const Cell &cell);
+    void compactIfWasteful();
     void setNull(int row, bool null);
     std::uint64_t storeText(const char *utf8, std::size_t len);
     void shiftOdd(int fromRow, int delta);

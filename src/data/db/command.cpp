@@ -2,48 +2,10 @@
 
 #include "core/errors.h"
 #include "data/db/connection.h"
+#include "data/db/cursor.h"
 #include "data/db/sql_dialect.h"
-#include "data/db/statement.h"
-
-#include <sqlite3.h>
 
 namespace data::db {
-
-QStringList parseParameterNames(const QString &sql)
-{
-    QStringList names;
-    const int n = int(sql.size());
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            const int end = sql.indexOf(c, i + 1);
-            i = end < 0 ? n : end; // a doubled quote re-enters the same scan, which is harmless
-        } else if (c == QLatin1Char('[')) {
-            const int end = sql.indexOf(QLatin1Char(']'), i + 1);
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const int end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql.at(i + 1))
-                   && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
-            int j = i + 1;
-            while (j < n && isNameChar(sql.at(j)))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            bool seen = false;
-            for (const QString &s : names)
-                seen = seen || equalsNoCase(s, name);
-            if (!seen)
-                names.append(name);
-            i = j - 1;
-        }
-    }
-    return names;
-}
 
 void Command::setText(const QString &sql)
 {
@@ -76,12 +38,6 @@ bool Command::setParameter(const QString &name, const QVariant &value)
     return true;
 }
 
-void Command::clearParameters()
-{
-    std::fill(m_values.begin(), m_values.end(), QVariant());
-    std::fill(m_assigned.begin(), m_assigned.end(), false);
-}
-
 int Command::execute()
 {
     if (m_text.trimmed().isEmpty())
@@ -94,21 +50,21 @@ int Command::execute()
             throw core::Error(QStringLiteral("No value given for the parameter \"%1\".").arg(m_names.at(int(i))));
 
     int changed = 0;
-    forEachStatement(*m_connection, m_text, [&](Statement &stmt) {
-        sqlite3_stmt *s = stmt.get();
-        const int count = sqlite3_bind_parameter_count(s);
-        for (int p = 1; p <= count; ++p) {
-            const char *raw = sqlite3_bind_parameter_name(s, p);
-            const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
+    for (const QString &statement : m_connection->splitStatements(m_text)) {
+        const std::unique_ptr<Cursor> stmt = m_connection->prepare(statement);
+        if (!stmt)
+            continue;
+        for (int p = 0; p < stmt->parameterCount(); ++p) {
+            const QString name = stmt->parameterName(p);
             const int index = parameterIndex(name);
             if (index < 0)
                 throw core::Error(QStringLiteral("No value given for the parameter \"%1\".").arg(name));
-            bindValue(s, p, m_values[std::size_t(index)]);
+            stmt->bind(p, m_values[std::size_t(index)]);
         }
-        while (stmt.step()) {
+        while (stmt->step()) {
         }
-        changed = m_connection->changes();
-    });
+        changed = stmt->rowsChanged();
+    }
     return changed;
 }
 

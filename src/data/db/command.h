@@ -4,6 +4,8 @@
 // are set by index or by name and bound when the command runs. Running with a parameter that was
 // given no value fails (a Null is a value).
 
+#include "data/db/sql_text.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,9 +14,6 @@
 namespace data::db {
 
 class Connection;
-
-// Names of the ":name" markers of an SQL text, in order of first appearance, without duplicates.
-QStringList parseParameterNames(const QString &sql);
 
 class Command {
 public:
@@ -32,10 +31,10 @@ public:
     QVariant parameterValue(int index) const { return m_values.at(std::size_t(index)); }
     void setParameter(int index, const QVariant &value);
     bool setParameter(const QString &name, const QVariant &value); // false when no such parameter
-    void clearParameters();
 
     // Runs every statement of the text; returns the rows changed by the last one. An empty text
-    // does nothing. Errors of the database are thrown as core::Error.
+    // does nothing. Errors of the database, and a statement's marker without a value, are thrown
+    // as core::Error; statements before the failing one have run.
     int execute();
 
 private:

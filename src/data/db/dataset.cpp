@@ -2,11 +2,11 @@
 
 #include "core/errors.h"
 #include "data/db/connection.h"
+#include "data/db/cursor.h"
+#include "data/db/result_reader.h"
 #include "data/db/sql_dialect.h"
-#include "data/db/statement.h"
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace data::db {
 
@@ -140,66 +140,22 @@ void Dataset::open()
         afterScroll(*this);
 }
 
-void Dataset::buildFields(sqlite3_stmt *stmt, bool fromTable)
+void Dataset::buildFields(const std::vector<ResultColumn> &columns)
 {
-    const int first = fromTable ? 1 : 0;
-    const int count = sqlite3_column_count(stmt);
-    struct Spec {
-        QString name;
-        FieldKind kind;
-        int size;
-        bool required;
-        bool autoInc;
-    };
-    std::vector<Spec> specs;
-    for (int c = first; c < count; ++c) {
-        Spec s{QString::fromUtf8(sqlite3_column_name(stmt, c)), FieldKind::WideText, 0, false, false};
-        const char *decl = sqlite3_column_decltype(stmt, c);
-        if (decl) {
-            s.kind = kindOfDeclaredType(QString::fromUtf8(decl), s.size);
-        } else {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: s.kind = FieldKind::Integer; break;
-            case SQLITE_FLOAT: s.kind = FieldKind::Float; break;
-            default: s.kind = FieldKind::WideText; break;
-            }
-        }
-        const char *table = sqlite3_column_table_name(stmt, c);
-        const char *origin = sqlite3_column_origin_name(stmt, c);
-        if (table && origin) {
-            const char *type = nullptr, *coll = nullptr;
-            int notNull = 0, pk = 0, autoinc = 0;
-            if (sqlite3_table_column_metadata(m_connection->handle(), sqlite3_column_database_name(stmt, c), table,
-                                              origin, &type, &coll, &notNull, &pk, &autoinc)
-                == SQLITE_OK) {
-                s.required = notNull != 0;
-                if (pk && (autoinc || s.kind == FieldKind::Integer) && type
-                    && QString::fromUtf8(type).compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0) {
-                    s.kind = FieldKind::AutoInc;
-                }
-            }
-        }
-        if (s.kind == FieldKind::AutoInc)
-            s.autoInc = true;
-        specs.push_back(s);
-    }
-
     // Keep the field objects (and what callers set on them) when the shape did not change.
-    bool same = m_fields.size() == specs.size();
-    for (std::size_t i = 0; same && i < specs.size(); ++i)
-        same = m_fields[i]->fieldName() == specs[i].name && m_fields[i]->kind() == specs[i].kind;
-    if (!same) {
-        m_fields.clear();
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            auto f = std::make_unique<Field>(this, int(i), specs[i].name, specs[i].kind, specs[i].size);
-            f->setRequired(specs[i].required && !specs[i].autoInc);
-            f->setReadOnly(specs[i].autoInc);
-            m_fields.push_back(std::move(f));
-        }
+    bool same = m_fields.size() == columns.size();
+    for (std::size_t i = 0; same && i < columns.size(); ++i)
+        same = m_fields[i]->fieldName() == columns[i].name && m_fields[i]->kind() == columns[i].kind;
+    if (same)
+        return;
+    m_fields.clear();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ResultColumn &c = columns[i];
+        auto f = std::make_unique<Field>(this, int(i), c.name, c.kind, c.size);
+        f->setRequired(c.required && !c.generatedKey);
+        f->setReadOnly(c.generatedKey);
+        m_fields.push_back(std::move(f));
     }
-    m_columns.clear();
-    for (const auto &f : m_fields)
-        m_columns.emplace_back(f->kind());
 }
 
 void Dataset::loadRows()
@@ -210,38 +166,53 @@ void Dataset::loadRows()
             setParameter(name, mf && m_master->recNo() >= 0 ? mf->value() : QVariant());
         }
     }
-    m_table = normalisedSql();
+    QString table = normalisedSql();
     QString sql = m_sql;
     bool withRowId = false;
-    if (!m_table.isEmpty()) {
+    const QString rowId = m_connection->driver().rowIdColumn();
+    if (!table.isEmpty() && !rowId.isEmpty()) {
         static const QRegularExpression head(QStringLiteral(R"(^\s*select\s+\*)"),
                                              QRegularExpression::CaseInsensitiveOption);
         QString probe = m_sql;
-        probe.replace(head, QStringLiteral("select _rowid_, *"));
+        probe.replace(head, QStringLiteral("select %1, *").arg(rowId));
         try {
-            Statement test(*m_connection, probe.toUtf8());
+            m_connection->prepare(probe);
             sql = probe;
             withRowId = true;
         } catch (const core::Error &) {
-            m_table.clear(); // no rowid (a view or a table without rowid): read-only
+            table.clear(); // no rowid (a view or a table without rowid): read-only
         }
+    } else {
+        table.clear();
     }
 
-    Statement stmt(*m_connection, sql.toUtf8());
-    for (int i = 0; i < m_paramNames.size(); ++i)
-        stmt.bindNamed(m_paramNames.at(i), m_paramValues[std::size_t(i)]);
-    sqlite3_stmt *s = stmt.get();
+    const std::unique_ptr<Cursor> cursor = prepare(sql);
+    for (int p = 0; p < cursor->parameterCount(); ++p) {
+        const QString name = cursor->parameterName(p);
+        for (int i = 0; i < m_paramNames.size(); ++i)
+            if (equalsNoCase(m_paramNames.at(i), name))
+                cursor->bind(p, m_paramValues[std::size_t(i)]);
+    }
 
-    bool haveRow = stmt.step();
-    buildFields(s, withRowId);
-    m_rowIds.clear();
+    bool haveRow = cursor->step();
+    const int first = withRowId ? 1 : 0;
+    const ResultReader reader(m_connection->driver(), *cursor, first);
+    const std::vector<ResultColumn> described = reader.columns(haveRow);
+    // The rows are read aside and taken over with the fields only when all of them were read, so
+    // that a failed read (an engine error, an interrupted statement) leaves the dataset as it was.
+    std::vector<ColumnStore> columns;
+    columns.reserve(described.size());
+    for (const ResultColumn &c : described)
+        columns.emplace_back(c.kind);
+    std::vector<qint64> rowIds;
 
     // Master-detail by fields: only rows whose detail field equals the master's value.
     int detailColumn = -1;
     QVariant masterValue;
     if (m_master && !m_paramMaster && !m_detailField.isEmpty()) {
-        if (Field *df = fieldByName(m_detailField))
-            detailColumn = df->index() + (withRowId ? 1 : 0);
+        for (std::size_t c = 0; c < described.size() && detailColumn < 0; ++c)
+            if (equalsNoCase(described[c].name, m_detailField))
+                detailColumn = int(c) + first;
         Field *mf = m_master->isOpen() ? m_master->fieldByName(m_masterField) : nullptr;
         masterValue = mf && m_master->recNo() >= 0 ? mf->value() : QVariant();
         if (masterValue.isNull())
@@ -250,55 +221,30 @@ void Dataset::loadRows()
     const qint64 masterKey = masterValue.toLongLong();
     const bool masterIsInt = masterValue.typeId() == QMetaType::LongLong || masterValue.typeId() == QMetaType::Int;
 
-    const int first = withRowId ? 1 : 0;
-    const int count = int(m_columns.size());
     int rows = 0;
     while (haveRow) {
         if (detailColumn >= 0) {
-            bool match;
-            if (masterIsInt && sqlite3_column_type(s, detailColumn) == SQLITE_INTEGER)
-                match = sqlite3_column_int64(s, detailColumn) == masterKey;
-            else
-                match = sameValue(QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, detailColumn)))),
-                                  masterValue);
+            const Cell key = cursor->cell(detailColumn);
+            const bool match = masterIsInt && key.type == CellType::Integer ? key.integer == masterKey
+                                                                            : sameValue(key.toVariant(), masterValue);
             if (!match) {
-                haveRow = stmt.step();
+                haveRow = cursor->step();
                 continue;
             }
         }
+        reader.appendRow(columns);
         if (withRowId)
-            m_rowIds.push_back(sqlite3_column_int64(s, 0));
-        for (int c = 0; c < count; ++c) {
-            ColumnStore &col = m_columns[std::size_t(c)];
-            const int sc = c + first;
-            switch (sqlite3_column_type(s, sc)) {
-            case SQLITE_NULL:
-                col.appendNull();
-                break;
-            case SQLITE_INTEGER:
-                col.appendInt(sqlite3_column_int64(s, sc));
-                break;
-            case SQLITE_FLOAT:
-                col.appendReal(sqlite3_column_double(s, sc));
-                break;
-            case SQLITE_TEXT: {
-                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(s, sc));
-                col.appendText(t, std::size_t(sqlite3_column_bytes(s, sc)));
-                break;
-            }
-            default: {
-                const void *b = sqlite3_column_blob(s, sc);
-                col.appendOdd(QVariant(QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(s, sc))));
-                break;
-            }
-            }
-        }
+            rowIds.push_back(reader.leadingCell(0).integer);
         ++rows;
-        haveRow = stmt.step();
+        haveRow = cursor->step();
     }
-    for (auto &col : m_columns)
+    for (auto &col : columns)
         col.squeeze();
-    m_rowIds.shrink_to_fit();
+    rowIds.shrink_to_fit();
+    buildFields(described);
+    m_table = table;
+    m_columns.swap(columns);
+    m_rowIds.swap(rowIds);
     m_rowCount = rows;
     m_buffer.clear();
     m_modified = false;
@@ -464,6 +410,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
 
 QVariant Dataset::value(int row, int fieldIndex) const
 {
+    // Views ask for rows and fields that may be gone a moment later: out of range reads as null.
     if (row < 0 || row >= m_rowCount || fieldIndex < 0 || fieldIndex >= int(m_columns.size()))
         return QVariant();
     if (row == m_current && isEditing())
@@ -610,6 +557,7 @@ void Dataset::writeRow()
         values.push_back(m_buffer[i]);
     }
     qint64 rowId = inserting ? -1 : m_rowIds[std::size_t(m_current)];
+    const QString rowIdColumn = m_connection->driver().rowIdColumn();
     if (inserting) {
         QString sql;
         if (names.isEmpty()) {
@@ -620,64 +568,61 @@ void Dataset::writeRow()
                 marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
-        Statement stmt(*m_connection, sql.toUtf8());
+        const std::unique_ptr<Cursor> stmt = prepare(sql);
         for (std::size_t i = 0; i < values.size(); ++i)
-            stmt.bind(int(i) + 1, values[i]);
-        stmt.step();
+            stmt->bind(int(i), values[i]);
+        stmt->step();
         rowId = m_connection->lastInsertId();
         m_rowIds[std::size_t(m_current)] = rowId;
     } else if (!names.isEmpty()) {
         QStringList sets;
         for (const QString &n : names)
             sets << n + QStringLiteral("=?");
-        Statement stmt(*m_connection,
-                       QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_=?").arg(table, sets.join(QLatin1Char(','))).toUtf8());
+        const std::unique_ptr<Cursor> stmt = prepare(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), rowIdColumn));
         for (std::size_t i = 0; i < values.size(); ++i)
-            stmt.bind(int(i) + 1, values[i]);
-        stmt.bind(int(values.size()) + 1, QVariant(rowId));
-        stmt.step();
+            stmt->bind(int(i), values[i]);
+        stmt->bind(int(values.size()), QVariant(rowId));
+        stmt->step();
     }
     reloadRow(m_current);
 }
 
 void Dataset::reloadRow(int row)
 {
-    // Read the row back so that defaults, keys and the database's own conversions show.
-    Statement stmt(*m_connection,
-                   QStringLiteral("SELECT * FROM %1 WHERE _rowid_=?").arg(quoteIdentifier(m_table)).toUtf8());
-    stmt.bind(1, QVariant(m_rowIds[std::size_t(row)]));
-    if (!stmt.step()) {
+    // Read the row back so that defaults, keys and the database's own conversions show, through
+    // the same reader as every row, so that the row shows what a refresh would show.
+    const std::unique_ptr<Cursor> stmt = prepare(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
+                                                            .arg(quoteIdentifier(m_table), m_connection->driver().rowIdColumn()));
+    stmt->bind(0, QVariant(m_rowIds[std::size_t(row)]));
+    if (!stmt->step()) {
+        // Defensive: the row was written a moment ago; should it be gone (a trigger), it shows
+        // the values posted.
         for (std::size_t c = 0; c < m_columns.size(); ++c)
             m_columns[c].set(row, m_buffer[c]);
         return;
     }
-    sqlite3_stmt *s = stmt.get();
-    const int n = sqlite3_column_count(s);
-    for (const auto &f : m_fields) {
-        int sc = -1;
-        for (int c = 0; c < n; ++c)
-            if (equalsNoCase(QString::fromUtf8(sqlite3_column_name(s, c)), f->fieldName())) {
-                sc = c;
-                break;
-            }
-        ColumnStore &col = m_columns[std::size_t(f->index())];
-        if (sc < 0) {
-            col.set(row, m_buffer.empty() ? QVariant() : m_buffer[std::size_t(f->index())]);
-            continue;
-        }
-        QVariant v;
-        switch (sqlite3_column_type(s, sc)) {
-        case SQLITE_NULL: break;
-        case SQLITE_INTEGER: v = QVariant(qlonglong(sqlite3_column_int64(s, sc))); break;
-        case SQLITE_FLOAT: v = QVariant(sqlite3_column_double(s, sc)); break;
-        default: v = QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, sc)), sqlite3_column_bytes(s, sc)));
-        }
-        try {
-            col.set(row, v.isNull() ? v : f->coerce(v));
-        } catch (const core::Error &) {
-            col.set(row, QVariant());
+    std::vector<int> storeOfColumn(std::size_t(stmt->columnCount()), -1);
+    std::vector<bool> read(m_fields.size(), false);
+    for (int c = 0; c < stmt->columnCount(); ++c) {
+        if (Field *f = fieldByName(stmt->columnName(c)); f && !read[std::size_t(f->index())]) {
+            storeOfColumn[std::size_t(c)] = f->index();
+            read[std::size_t(f->index())] = true;
         }
     }
+    ResultReader(m_connection->driver(), *stmt).assignRow(m_columns, storeOfColumn, row);
+    // Fields the table does not have (none for a plain select) keep what was posted.
+    for (const auto &f : m_fields)
+        if (!read[std::size_t(f->index())])
+            m_columns[std::size_t(f->index())].set(row, m_buffer.empty() ? QVariant() : m_buffer[std::size_t(f->index())]);
+}
+
+std::unique_ptr<Cursor> Dataset::prepare(const QString &sql) const
+{
+    std::unique_ptr<Cursor> cursor = m_connection->prepare(sql);
+    if (!cursor) // blank SQL text; the statements the dataset makes itself never are
+        throw core::Error(QStringLiteral("Текст запроса набора данных пуст."));
+    return cursor;
 }
 
 void Dataset::cancel()
@@ -724,10 +669,10 @@ void Dataset::deleteRecord()
     if (beforeDelete)
         beforeDelete(*this);
     const int row = m_current;
-    Statement stmt(*m_connection,
-                   QStringLiteral("DELETE FROM %1 WHERE _rowid_=?").arg(quoteIdentifier(m_table)).toUtf8());
-    stmt.bind(1, QVariant(m_rowIds[std::size_t(row)]));
-    stmt.step();
+    const std::unique_ptr<Cursor> stmt = prepare(
+        QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(quoteIdentifier(m_table), m_connection->driver().rowIdColumn()));
+    stmt->bind(0, QVariant(m_rowIds[std::size_t(row)]));
+    stmt->step();
     for (auto &col : m_columns)
         col.removeRow(row);
     m_rowIds.erase(m_rowIds.begin() + row);

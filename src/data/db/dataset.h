@@ -12,7 +12,7 @@
 // Qt signals tell views what changed; their slots must not throw.
 
 #include "data/db/column_store.h"
-#include "data/db/command.h"
+#include "data/db/sql_text.h"
 #include "data/db/field.h"
 
 #include <QDateTime>
@@ -24,11 +24,11 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace data::db {
 
 class Connection;
+class Cursor;
+struct ResultColumn;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
@@ -133,7 +133,8 @@ signals:
 private:
     friend class Field;
     void loadRows();
-    void buildFields(::sqlite3_stmt *stmt, bool fromTable);
+    void buildFields(const std::vector<ResultColumn> &columns);
+    std::unique_ptr<Cursor> prepare(const QString &sql) const;
     void checkBrowsable(const char *operation) const;
     void checkWritable() const;
     void beginNewRow(int row);

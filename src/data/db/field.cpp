@@ -9,22 +9,6 @@
 
 namespace data::db {
 
-QString fieldKindName(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Text: return QStringLiteral("Text");
-    case FieldKind::WideText: return QStringLiteral("WideText");
-    case FieldKind::Integer: return QStringLiteral("Integer");
-    case FieldKind::SmallInt: return QStringLiteral("SmallInt");
-    case FieldKind::Float: return QStringLiteral("Float");
-    case FieldKind::DateTime: return QStringLiteral("DateTime");
-    case FieldKind::Memo: return QStringLiteral("Memo");
-    case FieldKind::AutoInc: return QStringLiteral("AutoInc");
-    case FieldKind::Boolean: return QStringLiteral("Boolean");
-    }
-    return {};
-}
-
 bool isNumericKind(FieldKind kind)
 {
     return kind == FieldKind::Integer || kind == FieldKind::SmallInt || kind == FieldKind::Float

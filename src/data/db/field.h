@@ -23,7 +23,6 @@ enum class FieldKind {
     Boolean,
 };
 
-QString fieldKindName(FieldKind kind);
 bool isNumericKind(FieldKind kind);
 bool isTextKind(FieldKind kind);
 

@@ -1,7 +1,6 @@
 #include "data/db/sql_dialect.h"
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace data::db {
 
@@ -154,134 +153,10 @@ QString mapDdlTypes(const QString &sql)
     return out;
 }
 
-int compareNoCase(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive);
-}
-
 bool equalsNoCase(const QString &a, const QString &b)
 {
     return a.size() == b.size() ? QString::compare(a, b, Qt::CaseInsensitive) == 0
                                 : a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-namespace {
-QString argText(sqlite3_value *v)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return text ? QString::fromUtf8(text, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context *ctx, const QString &s)
-{
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void upperFn(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, argText(argv[0]).toUpper());
-}
-
-void lowerFn(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, argText(argv[0]).toLower());
-}
-
-// LIKE with % and _ (and an optional escape character), folding case for all of Unicode.
-bool likeMatch(const QString &pattern, int pi, const QString &text, int ti, QChar escape)
-{
-    while (pi < pattern.size()) {
-        QChar p = pattern.at(pi);
-        if (!escape.isNull() && p == escape && pi + 1 < pattern.size()) {
-            if (ti >= text.size() || pattern.at(pi + 1).toCaseFolded() != text.at(ti).toCaseFolded())
-                return false;
-            pi += 2;
-            ++ti;
-            continue;
-        }
-        if (p == QLatin1Char('%')) {
-            while (pi < pattern.size() && pattern.at(pi) == QLatin1Char('%'))
-                ++pi;
-            if (pi == pattern.size())
-                return true;
-            for (int k = ti; k <= text.size(); ++k)
-                if (likeMatch(pattern, pi, text, k, escape))
-                    return true;
-            return false;
-        }
-        if (ti >= text.size())
-            return false;
-        if (p != QLatin1Char('_') && p.toCaseFolded() != text.at(ti).toCaseFolded())
-            return false;
-        ++pi;
-        ++ti;
-    }
-    return ti == text.size();
-}
-
-void likeFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    QChar escape;
-    if (argc == 3) {
-        const QString e = argText(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        escape = e.at(0);
-    }
-    // like(pattern, text) is how SQLite calls the function for "text LIKE pattern".
-    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), 0, argText(argv[1]), 0, escape) ? 1 : 0);
-}
-
-int noCaseCollation(void *, int la, const void *a, int lb, const void *b)
-{
-    const auto *pa = static_cast<const unsigned char *>(a);
-    const auto *pb = static_cast<const unsigned char *>(b);
-    // ASCII fast path: fold only letters, stop at the first non-ASCII byte.
-    const int n = std::min(la, lb);
-    int i = 0;
-    for (; i < n; ++i) {
-        unsigned char ca = pa[i], cb = pb[i];
-        if (ca >= 0x80 || cb >= 0x80)
-            break;
-        if (ca >= 'A' && ca <= 'Z')
-            ca += 32;
-        if (cb >= 'A' && cb <= 'Z')
-            cb += 32;
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (i == n)
-        return la == lb ? 0 : (la < lb ? -1 : 1);
-    const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(pa + i), la - i);
-    const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(pb + i), lb - i);
-    const int c = QString::compare(sa, sb, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-} // namespace
-
-void registerUnicodeFunctions(sqlite3 *db)
-{
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "upper", 1, flags, nullptr, upperFn, nullptr, nullptr);
-    sqlite3_create_function(db, "lower", 1, flags, nullptr, lowerFn, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 2, flags, nullptr, likeFn, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 3, flags, nullptr, likeFn, nullptr, nullptr);
-    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation);
 }
 
 } // namespace data::db

@@ -1,13 +1,12 @@
 #pragma once
-// What is particular to SQLite: the field kind of a declared column type, the mapping of type
-// names in DDL to ones whose affinity keeps values as entered, and the Unicode-aware upper,
-// lower, like and case-insensitive collation every connection registers.
+// The SQLite dialect's type names: the field kind of a declared column type and the mapping of
+// type names in DDL to ones whose affinity keeps values as entered. Callers reach them through
+// the driver (driver.h); they are free functions so that they can be tested without a database.
+// Also the one comparison "without regard to case" (Unicode) the data layer uses.
 
 #include "data/db/field.h"
 
 #include <QString>
-
-struct sqlite3;
 
 namespace data::db {
 
@@ -21,11 +20,7 @@ FieldKind kindOfDeclaredType(const QString &declaredType, int &size);
 // Other statements come back unchanged.
 QString mapDdlTypes(const QString &sql);
 
-// Registers upper, lower, like and the NOCASE collation, all folding Unicode.
-void registerUnicodeFunctions(sqlite3 *db);
-
 // Case-insensitive (Unicode) comparison used wherever names and values are compared.
-int compareNoCase(const QString &a, const QString &b);
 bool equalsNoCase(const QString &a, const QString &b);
 
 } // namespace data::db

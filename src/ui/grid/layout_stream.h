@@ -1,13 +1,11 @@
 #pragma once
 // The layout stream of a table view: its columns (order, name, field, caption, visibility, width,
 // sorting, grouping), optionally the filter with its active state and the summaries, and the
-// footer options, in our own versioned binary format:
-//
-//   "PLXL"  u16 version  u32 body length  body  u32 CRC-32 of everything before it
-//
-// (little-endian; texts are u32 byte count + UTF-8). A stream that is damaged in any way (wrong
-// signature, unknown version, cut short, bytes changed, values out of range) is rejected with
-// core::Error before anything is applied, so the view stays as it was.
+// footer options. The bytes are layout::GridLayoutStream's; this class only moves values between
+// the view and that format. A damaged stream is rejected with core::Error before anything is
+// applied, so the view stays as it was.
+
+#include "layout/grid_layout.h"
 
 #include <QByteArray>
 
@@ -24,10 +22,12 @@ struct LayoutStreamOptions {
 
 class LayoutStream {
 public:
-    static constexpr quint16 kVersion = 1;
-
     static QByteArray store(const TableView &view, const LayoutStreamOptions &options = LayoutStreamOptions());
     static void restore(TableView &view, const QByteArray &bytes, const LayoutStreamOptions &options = LayoutStreamOptions());
+
+    // The view's layout as values, and applying such values (which cannot fail).
+    static layout::GridLayout capture(const TableView &view, const LayoutStreamOptions &options);
+    static void apply(TableView &view, const layout::GridLayout &layout, const LayoutStreamOptions &options);
 };
 
 } // namespace ui::grid

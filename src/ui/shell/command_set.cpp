@@ -10,6 +10,7 @@
 #include "ui/export/report_preview.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_level.h"
+#include "ui/shell/grid_view_store.h"
 #include "ui/shell/object_workspace.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/nav_bar.h"
@@ -219,6 +220,8 @@ void TFmain::ActionRefreshExecute()
     if (!level)
         return;
     const QString name = level->name();
+    ViewStore->Save();
+    ViewStore->SetActive(false);
     try {
         if (data::db::Dataset *rows = m_workspace->activeDataset())
             rows->refresh();
@@ -227,6 +230,10 @@ void TFmain::ActionRefreshExecute()
     }
     m_workspace->CloseObjects(name);
     m_workspace->OpenObject(name);
+    // Opening the object has read the file and switched the store on already; reading it again
+    // would take the restored view as the built layout of " Простой список".
+    if (!ViewStore->isActive())
+        loadViewStore();
 }
 
 void TFmain::ShowHelpExecute()

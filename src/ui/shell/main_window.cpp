@@ -14,6 +14,7 @@
 #include "scriptdb/scriptdb.h"
 #include "ui/shell/about_form.h"
 #include "ui/shell/display.h"
+#include "ui/shell/grid_view_store.h"
 #include "ui/shell/object_view_builder.h"
 #include "ui/shell/object_workspace.h"
 #include "ui/shell/nav_bar.h"
@@ -203,6 +204,10 @@ void TFmain::FormCreate()
     DM = m_application.adopt(std::make_unique<data::TDM>(host));
     m_workspace->setDataModule(DM);
 
+    ViewStore = std::make_unique<TGridViewStore>(this);
+    ViewStore->SetFolder(core::programFolder());
+    connect(m_workspace.get(), &ObjectWorkspace::objectOpened, this, [this] { core::guard([this] { attachViewStore(); }); });
+
     SetupPanels();
 
     Display = script::ObjectRef(new Tdisplay(SBar));
@@ -217,10 +222,48 @@ void TFmain::FormCreate()
 
 void TFmain::FormDestroy()
 {
-    // The window stores nothing of its own when it goes.
+    // The stored views as they stand; the view on screen is not taken again.
+    if (ViewStore)
+        ViewStore->Save();
 }
 
-void TFmain::CloseObjects(const QString &name) { m_workspace->CloseObjects(name); }
+void TFmain::attachViewStore()
+{
+    if (!ViewStore || ViewStore->isActive())
+        return;
+    ViewStore->SetGrid(ObjectsGrid);
+    ViewStore->SetViewEdit(cxMRUEdit1);
+    loadViewStore();
+}
+
+void TFmain::loadViewStore()
+{
+    try {
+        ViewStore->Load();
+    } catch (const core::Error &) {
+        // Reported once; the views read before the damage are offered all the same.
+        ViewStore->SetActive(true);
+        throw;
+    }
+    ViewStore->SetActive(true);
+}
+
+void TFmain::DetachViewStore()
+{
+    if (!ViewStore)
+        return;
+    ViewStore->Save();
+    ViewStore->SetActive(false);
+    ViewStore->Clear();
+}
+
+void TFmain::CloseObjects(const QString &name)
+{
+    // The data module closing everything is no change of view: the store stops following the grid.
+    if (name.isEmpty() && ViewStore)
+        ViewStore->SetActive(false);
+    m_workspace->CloseObjects(name);
+}
 
 void TFmain::decodeTemplate(const QString &source, const QString &target, const QString &key)
 {

@@ -51,6 +51,7 @@ class TableView;
 
 class ApplicationEvents;
 class ComponentOwner;
+class TGridViewStore;
 class NavBar;
 class Splitter;
 class StatusBar;
@@ -81,6 +82,11 @@ public:
     ObjectWorkspace &workspace() const { return *m_workspace; }
     // What the error indicator shows; empty until the first error.
     const QString &lastErrorText() const { return LastErrorText; }
+
+    // Before another screen takes the object grid's place: the view store writes its file, stops
+    // following the grid and lets go of it; the next opening of an object attaches it again and
+    // reads the file again. Errors writing the file propagate.
+    void DetachViewStore();
 
 protected:
     bool event(QEvent *event) override;
@@ -125,6 +131,13 @@ private:
     QPointer<data::TDM> DM;
     QString LastErrorText;
     std::unique_ptr<ObjectWorkspace> m_workspace;
+    // The named views of ObjectsGrid's views, in ObjectsGrid.gvstore beside the program. Declared
+    // after the workspace: it gives the grid the workspace's tab handler back when it goes.
+    std::unique_ptr<TGridViewStore> ViewStore;
+    // Attaches the store to ObjectsGrid and the chooser once an object is open, unless it is on.
+    void attachViewStore();
+    // Loads the store file and switches the store on, also when the file cannot be read whole.
+    void loadViewStore();
 
     QToolBar *ShowObjects;  // toolbar "Объекты"
     QToolBar *EditObjects;  // toolbar "Свойства"

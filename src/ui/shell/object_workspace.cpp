@@ -116,9 +116,11 @@ void ObjectWorkspace::OpenObject(const QString &name)
         }
     }
     Q_ASSERT(level->gridView());
-    m_w.grid->setActiveLevel(level);
+    // Fitted before the level becomes active: activating it lets the view store take the built
+    // layout and apply a stored view, whose widths a later fit would overwrite.
     if (build)
         level->gridView()->applyBestFit();
+    m_w.grid->setActiveLevel(level);
     ObjectsGridActiveTabChanged(*m_w.grid, level);
     emit objectOpened(name, build);
 }

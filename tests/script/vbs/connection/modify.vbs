@@ -13,9 +13,12 @@ WScript.Echo n
 Set rs = connection.Execute("select * from people", n)
 WScript.Echo n
 ' expect: -1
-' Several statements at once: the changed rows add up
-connection.Execute "insert into log (msg) values ('a'); insert into log (msg) values ('b'); update log set msg = msg || '!'", n
-WScript.Echo n
+' One statement per call, as an ADO provider runs them
+Dim total
+connection.Execute "insert into log (msg) values ('a');", n : total = n
+connection.Execute "insert into log (msg) values ('b') -- the second", n : total = total + n
+connection.Execute "update log set msg = msg || '!'", n : total = total + n
+WScript.Echo total
 ' expect: 5
 ' adExecuteNoRecords gives no recordset at all
 Set rs = connection.Execute("delete from log where msg = 'a!'", n, 129)

@@ -15,7 +15,7 @@
 
 namespace scriptdb {
 
-class Cursor {
+class RecordsetPosition {
 public:
     bool isOpen() const { return bool(m_rows); }
     void open(std::shared_ptr<const ResultSet> rows);

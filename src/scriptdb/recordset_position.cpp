@@ -1,4 +1,4 @@
-#include "scriptdb/cursor.h"
+#include "scriptdb/recordset_position.h"
 
 #include "scriptdb/ado_error.h"
 
@@ -6,14 +6,14 @@
 
 namespace scriptdb {
 
-void Cursor::open(std::shared_ptr<const ResultSet> rows)
+void RecordsetPosition::open(std::shared_ptr<const ResultSet> rows)
 {
     m_rows = std::move(rows);
     ++m_generation;
     place(0);
 }
 
-void Cursor::close()
+void RecordsetPosition::close()
 {
     m_rows.reset();
     ++m_generation;
@@ -21,13 +21,13 @@ void Cursor::close()
     m_bof = m_eof = true;
 }
 
-void Cursor::requireOpen(const QString &source) const
+void RecordsetPosition::requireOpen(const QString &source) const
 {
     if (!m_rows)
         raiseAdo(ado::ObjectClosed, source);
 }
 
-void Cursor::place(int row)
+void RecordsetPosition::place(int row)
 {
     const int count = m_rows ? m_rows->rowCount : 0;
     if (count == 0) {
@@ -47,7 +47,7 @@ void Cursor::place(int row)
     }
 }
 
-void Cursor::moveNext(const QString &source)
+void RecordsetPosition::moveNext(const QString &source)
 {
     requireOpen(source);
     if (m_eof)
@@ -55,7 +55,7 @@ void Cursor::moveNext(const QString &source)
     place(m_position + 1);
 }
 
-void Cursor::movePrevious(const QString &source)
+void RecordsetPosition::movePrevious(const QString &source)
 {
     requireOpen(source);
     if (m_bof)
@@ -63,7 +63,7 @@ void Cursor::movePrevious(const QString &source)
     place(m_position - 1);
 }
 
-void Cursor::moveFirst(const QString &source)
+void RecordsetPosition::moveFirst(const QString &source)
 {
     requireOpen(source);
     if (m_rows->rowCount == 0)
@@ -71,7 +71,7 @@ void Cursor::moveFirst(const QString &source)
     place(0);
 }
 
-void Cursor::moveLast(const QString &source)
+void RecordsetPosition::moveLast(const QString &source)
 {
     requireOpen(source);
     if (m_rows->rowCount == 0)
@@ -79,7 +79,7 @@ void Cursor::moveLast(const QString &source)
     place(m_rows->rowCount - 1);
 }
 
-void Cursor::move(int offset, const QString &source)
+void RecordsetPosition::move(int offset, const QString &source)
 {
     requireOpen(source);
     if (m_rows->rowCount == 0 || (m_bof && offset < 0) || (m_eof && offset > 0))
@@ -87,7 +87,7 @@ void Cursor::move(int offset, const QString &source)
     place(int(std::clamp<qint64>(qint64(m_position) + offset, -1, m_rows->rowCount)));
 }
 
-void Cursor::moveTo(int row, const QString &source)
+void RecordsetPosition::moveTo(int row, const QString &source)
 {
     requireOpen(source);
     if (row < 0 || row >= m_rows->rowCount)
@@ -95,7 +95,7 @@ void Cursor::moveTo(int row, const QString &source)
     place(row);
 }
 
-const script::Value &Cursor::value(int column, const QString &source) const
+const script::Value &RecordsetPosition::value(int column, const QString &source) const
 {
     requireOpen(source);
     if (m_bof || m_eof)
