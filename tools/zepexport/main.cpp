@@ -2,7 +2,8 @@
 //   zepexport --db FILE --object bo_04 [--view NAME] [--style-sheet NAME] --format xls|html|xlsx|csv|pdf OUT
 // The database is opened as the program opens it (alone: while the program holds the file this
 // refuses), the object's grid view is built offscreen exactly as the program builds it, and its
-// content is written to OUT as it is named. A PDF is printed as the preview prints it, with the
+// content is written to OUT as it is named. --view applies a view the program's view store holds
+// for the object (" Простой список" is the layout as built). A PDF is printed as the preview prints it, with the
 // style sheet named ("Black and White", "Professional" or "Green"; the first by default). Exit status 0 on success, 1 on any failure (with the
 // message on standard error), 2 for wrong arguments.
 
@@ -16,10 +17,15 @@
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_level.h"
 #include "ui/grid/table_view.h"
+#include "core/platform.h"
+#include "layout/view_store_list.h"
+#include "ui/shell/grid_view_store.h"
 #include "ui/shell/object_view_builder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -54,9 +60,6 @@ int run(const QString &db, const QString &objectName, const QString &viewName, c
 {
     if (!QFileInfo(db).isFile())
         throw core::Error(QStringLiteral("Файл базы данных \"%1\" не найден.").arg(db));
-    if (!viewName.isEmpty())
-        throw core::Error(
-            QStringLiteral("Представления (--view) пока не поддерживаются: хранилище представлений не доступно."));
     ToolHost host;
     data::TDM dm(host);
     dm.OpenDatabase(QFileInfo(db).absoluteFilePath());
@@ -72,6 +75,29 @@ int run(const QString &db, const QString &objectName, const QString &viewName, c
     ui::grid::TableView *view = ui::CreateObjectView(dm, *tableViewTemplate, *level, objectName);
     grid.resize(1200, 800);
     QCoreApplication::processEvents();
+
+    // A named view comes from the program's view store, read as the program reads it and never
+    // written: the tool leaves the user's views as they are.
+    ui::TGridViewStore store(nullptr);
+    QComboBox chooser;
+    if (!viewName.isEmpty()) {
+        store.SetFolder(core::programFolder());
+        store.SetGrid(&grid);
+        store.SetViewEdit(&chooser);
+        store.Load();
+        store.SetActive(true);
+        layout::TViewStoreList *list = store.storeList() ? store.storeList()->FindViews(view->name()) : nullptr;
+        if (viewName.trimmed() == layout::TViewStoreList::kSimpleList.trimmed()) {
+            if (list)
+                list->SetCurrentView(layout::TViewStoreList::kSimpleList);
+        } else if (!list || list->indexOf(viewName) < 0 || !list->FindView(list->name(list->indexOf(viewName)))) {
+            throw core::Error(QStringLiteral("Представление \"%1\" объекта \"%2\" не найдено в \"%3\".")
+                                  .arg(viewName, objectName, QDir::toNativeSeparators(store.fileName())));
+        } else {
+            list->RestoreView(list->name(list->indexOf(viewName)));
+        }
+        QCoreApplication::processEvents();
+    }
 
     const ui::report::GridReportSource source(*view);
     if (format == ui::report::ExportFormat::Pdf) {

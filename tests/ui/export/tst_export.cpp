@@ -18,6 +18,13 @@
 #include "ui/grid/grid_model.h"
 #include "ui/grid/lookup_combo_box_properties.h"
 #include "ui/grid/table_view.h"
+#include "ui/grid/grid_control.h"
+#include "ui/grid/grid_level.h"
+#include "ui/shell/grid_view_store.h"
+#include "ui/shell/object_view_builder.h"
+#include "data/data_module.h"
+#include "testutil/recording_host.h"
+#include <QComboBox>
 
 #include <QDir>
 #include <QFile>
@@ -557,7 +564,9 @@ private slots:
                                 << "&lt;b&gt;&amp;&quot;x&quot;";
         QTest::newRow("line break and tab") << "a\n\tb"
                                             << "a\n\tb";
-        QTest::newRow("control character") << QStringLiteral("a\x01" "b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("control character") << QStringLiteral("a\x01"
+                                                             "b")
+                                           << QStringLiteral("a\uFFFDb");
     }
     void htmlEscapes()
     {
@@ -743,7 +752,7 @@ private slots:
                  0);
         QVERIFY(testFileBytes(pdf).startsWith("%PDF"));
         QCOMPARE(zepexport(QStringList{QStringLiteral("--view"), QStringLiteral("Мой")} + args, &err), 1);
-        QVERIFY2(err.contains(QStringLiteral("не доступно")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("\"Мой\"")), qPrintable(err));
         QCOMPARE(zepexport({QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"),
                             QStringLiteral("--format"), QStringLiteral("doc"), dir.filePath(QStringLiteral("x.doc"))}),
                  2);
@@ -752,6 +761,70 @@ private slots:
                             QStringLiteral("xls"), dir.filePath(QStringLiteral("x.xls"))}),
                  1);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.dat"))));
+    }
+
+    // --view applies a view of the program's view store (beside the program), leaving the store as
+    // it was; without it the object's view is the one the program builds.
+    void commandLineExportAppliesAStoredView()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("program/"));
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/zepexport"),
+                            program + QStringLiteral("zepexport")));
+        QFile(program + QStringLiteral("zepexport")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString db = dir.filePath(QStringLiteral("zep.dat"));
+        codec::DecodeFile(QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat"), db,
+                          QStringLiteral("TundraFoxel"));
+        {
+            testutil::RecordingHost host;
+            data::TDM dm(host);
+            dm.OpenDatabase(db);
+            ui::grid::GridControl grid;
+            grid.setObjectName(QStringLiteral("ObjectsGrid"));
+            ui::grid::TableView *tableViewTemplate = ui::makeTableViewTemplate(&grid);
+            ui::grid::GridLevel *level = grid.addLevel(QStringLiteral("bo_04"));
+            ui::grid::TableView *view = ui::CreateObjectView(dm, *tableViewTemplate, *level, QStringLiteral("bo_04"));
+            ui::TGridViewStore store(nullptr);
+            QComboBox chooser;
+            store.SetFolder(program);
+            store.SetGrid(&grid);
+            store.SetViewEdit(&chooser);
+            store.Load();
+            store.SetActive(true);
+            view->columnByFieldName(QStringLiteral("comment"))->setVisible(false);
+            chooser.setEditText(QStringLiteral("Без комментария"));
+            store.ViewEditValueChanged();
+            store.Save();
+            store.Clear();
+        }
+        const QString store = program + QStringLiteral("ObjectsGrid.gvstore");
+        const QByteArray stored = testFileBytes(store);
+        QVERIFY(!stored.isEmpty());
+
+        auto header = [&](const QStringList &extra) {
+            const QString csv = dir.filePath(QStringLiteral("out.csv"));
+            QFile::remove(csv);
+            QProcess p;
+            p.start(program + QStringLiteral("zepexport"),
+                    extra
+                        + QStringList{QStringLiteral("--db"), db, QStringLiteral("--object"), QStringLiteral("bo_04"),
+                                      QStringLiteral("--format"), QStringLiteral("csv"), csv});
+            p.waitForFinished(120000);
+            if (p.exitCode() != 0)
+                return QStringLiteral("exit %1: %2")
+                    .arg(p.exitCode())
+                    .arg(QString::fromLocal8Bit(p.readAllStandardError()));
+            return QString::fromUtf8(testFileBytes(csv)).section(QStringLiteral("\r\n"), 0, 0);
+        };
+        QVERIFY(header({}).contains(QStringLiteral("Комментарий")));
+        const QString viewed = header({QStringLiteral("--view"), QStringLiteral("без комментария")});
+        QVERIFY2(viewed.contains(QStringLiteral("Сумма")) && !viewed.contains(QStringLiteral("Комментарий")),
+                 qPrintable(viewed));
+        QVERIFY(header({QStringLiteral("--view"), QStringLiteral("Простой список")})
+                    .contains(QStringLiteral("Комментарий")));
+        QVERIFY(header({QStringLiteral("--view"), QStringLiteral("Другое")}).startsWith(QStringLiteral("exit 1")));
+        QCOMPARE(testFileBytes(store), stored);
     }
 
 private:
