@@ -194,6 +194,10 @@ public:
         QByteArray stream;
         std::vector<qsizetype> sheetOffsetPatches;
         buildGlobals(stream, int(sheets.size()), sheetOffsetPatches);
+        qsizetype streamSize = stream.size();
+        for (const QByteArray &sheet : sheets)
+            streamSize += sheet.size();
+        stream.reserve(streamSize);
         for (std::size_t i = 0; i < sheets.size(); ++i) {
             const quint32 pos = quint32(stream.size());
             for (int b = 0; b < 4; ++b)
@@ -240,28 +244,26 @@ private:
         return cached;
     }
 
-    // Cells are whole records appended at once: this loop runs for every cell of the report.
-    void cell(QByteArray &out, int kind, quint16 r, quint16 c, const ReportCell &cell, quint8 font, quint8 fill)
+    // Writes a cell's record at to and returns its size (0 for an empty cell without fill): this runs
+    // for every cell of the report, so records are written in place, not appended piece by piece.
+    int cell(char *rec, int kind, quint16 r, quint16 c, const ReportCell &cell, quint8 font, quint8 fill)
     {
-        char rec[18];
         put16(rec + 4, r);
         put16(rec + 6, c);
         switch (cell.type) {
         case CellType::Empty:
             if (fill == 0)
-                return;
+                return 0;
             put16(rec, kBlank);
             put16(rec + 2, 6);
             put16(rec + 8, cellXf(kind, c, 0, font, fill, 0));
-            out.append(rec, 10);
-            return;
+            return 10;
         case CellType::Text:
             put16(rec, kLabelSst);
             put16(rec + 2, 10);
             put16(rec + 8, cellXf(kind, c, 1, font, fill, 0));
             put32(rec + 10, stringIndex(cell.text));
-            out.append(rec, 14);
-            return;
+            return 14;
         case CellType::Number:
         case CellType::Date: {
             const int variant = cell.type == CellType::Number ? 2 : cell.hasTime ? 4 : 3;
@@ -275,8 +277,7 @@ private:
             std::memcpy(&bits, &cell.number, 8);
             put32(rec + 10, quint32(bits));
             put32(rec + 14, quint32(bits >> 32));
-            out.append(rec, 18);
-            return;
+            return 18;
         }
         case CellType::Boolean:
             put16(rec, kBoolErr);
@@ -284,9 +285,9 @@ private:
             put16(rec + 8, cellXf(kind, c, 5, font, fill, 0));
             rec[10] = cell.number != 0 ? 1 : 0;
             rec[11] = 0;
-            out.append(rec, 12);
-            return;
+            return 12;
         }
+        return 0;
     }
 
     static void put16(char *p, quint16 v)
@@ -305,7 +306,6 @@ private:
         const auto &columns = m_source.columns();
         const quint16 ncols = quint16(columns.size());
         QByteArray bytes;
-        bytes.reserve(64 + count * qsizetype(ncols) * 14);
         Out out(bytes);
         out.header(kBof, 16);
         out.u16(0x0600);
@@ -330,13 +330,20 @@ private:
         out.u16(ncols);
         out.u16(0);
 
+        // The cell records go straight into the buffer, grown a row's worth at a time.
+        constexpr qsizetype kMaxCellRecord = 18;
+        const qsizetype rowMax = qsizetype(ncols) * kMaxCellRecord;
+        qsizetype used = bytes.size();
+        bytes.resize(used + (count + 1) * qsizetype(ncols) * 14 + rowMax);
         ReportCell caption;
         for (quint16 c = 0; c < ncols; ++c) {
             caption.setText(columns[c].caption);
-            cell(bytes, 4, 0, c, caption, 1, kSilver);
+            used += cell(bytes.data() + used, 4, 0, c, caption, 1, kSilver);
         }
         ReportRow row;
         for (qsizetype i = 0; i < count; ++i) {
+            if (bytes.size() - used < rowMax)
+                bytes.resize(std::max(bytes.size() * 3 / 2, used + rowMax));
             m_source.row(first + i, row, Texts::UntypedOnly);
             const quint16 r = quint16(i + 1);
             quint8 font = 0, fill = 0;
@@ -350,10 +357,13 @@ private:
             case RowKind::Footer: font = 1; break;
             }
             const quint16 n = quint16(std::min<std::size_t>(row.cells.size(), ncols));
+            char *to = bytes.data() + used;
             for (quint16 c = 0; c < n; ++c)
-                cell(bytes, int(row.kind), r, c, row.cells[c], font, fill);
+                to += cell(to, int(row.kind), r, c, row.cells[c], font, fill);
+            used = to - bytes.data();
             reportProgress(m_progress, first + i + 1, m_source.rowCount());
         }
+        bytes.resize(used);
 
         out.header(kWindow2, 18);
         out.u16(selected ? 0x06B6 : 0x04B6);
