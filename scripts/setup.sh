@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev libcrypto++-dev zlib1g-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth
+  libgsf-1-dev libxlsxwriter-dev fonts-liberation python3-xlrd tidy poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

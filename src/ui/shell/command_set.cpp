@@ -5,6 +5,9 @@
 #include "core/platform.h"
 #include "core/utils.h"
 #include "data/data_module.h"
+#include "ui/export/grid_export.h"
+#include "ui/export/grid_report_source.h"
+#include "ui/export/report_preview.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_level.h"
 #include "ui/shell/grid_view_store.h"
@@ -57,18 +60,25 @@ void TFmain::buildCommandSet()
     // The parameter editor arrives with its own screen; until then the command is not offered.
     ActionEditObjects = makeAction("ActionEditObjects", QStringLiteral("Редактор свойств"), QString(), [] {});
     ActionEditObjects->setEnabled(false);
-    // Print preview and export arrive with their own writers; until then they are not offered.
-    ActionPrint = makeAction("ActionPrint", QStringLiteral("Печать"), QStringLiteral("Печать"), [] {});
-    ActionPrint->setEnabled(false);
+    ActionPrint = makeAction("ActionPrint", QStringLiteral("Печать"), QStringLiteral("Печать"),
+                             [this] { ActionPrintExecute(); });
     ActionRefresh = makeAction("ActionRefresh", QStringLiteral("Refresh"), QStringLiteral("Обновить данные"),
                                [this] { ActionRefreshExecute(); });
     ActionRefresh->setVisible(false);
     ActionExportToExcel = makeAction("ActionExportToExcel", QStringLiteral("Excel"),
-                                     QStringLiteral("Экспортировать в Excel"), [] {});
+                                     QStringLiteral("Экспортировать в Excel"), [this] { ActionExportToExcelExecute(); });
     ActionExportToHTML = makeAction("ActionExportToHTML", QStringLiteral("HTML"),
-                                    QStringLiteral("Экспортировать в HTML"), [] {});
-    ActionExportToExcel->setEnabled(false);
-    ActionExportToHTML->setEnabled(false);
+                                    QStringLiteral("Экспортировать в HTML"), [this] { ActionExportToHTMLExecute(); });
+    ActionExportToXLSX = makeAction("ActionExportToXLSX", QStringLiteral("Excel 2007+ (XLSX)"),
+                                    QStringLiteral("Экспортировать в Excel 2007+ (XLSX)"), [this] {
+                                        if (grid::TableView *view = m_workspace->activeView())
+                                            report::GridExport::run(*view, report::ExportFormat::Xlsx, this);
+                                    });
+    ActionExportToCSV = makeAction("ActionExportToCSV", QStringLiteral("CSV (UTF-8)"),
+                                   QStringLiteral("Экспортировать в CSV (UTF-8)"), [this] {
+                                       if (grid::TableView *view = m_workspace->activeView())
+                                           report::GridExport::run(*view, report::ExportFormat::Csv, this);
+                                   });
     ShowHelp = makeAction("ShowHelp", QStringLiteral("Помощь"), QString(), [this] { ShowHelpExecute(); });
     ShowHelp->setShortcut(QKeySequence(Qt::Key_F1));
     ShowHelp->setShortcutContext(Qt::WindowShortcut);
@@ -117,6 +127,8 @@ void TFmain::buildCommandSet()
     auto *exportMenu = new QMenu(dxBarSubItem3);
     exportMenu->addAction(ActionExportToExcel);
     exportMenu->addAction(ActionExportToHTML);
+    exportMenu->addAction(ActionExportToXLSX);
+    exportMenu->addAction(ActionExportToCSV);
     dxBarSubItem3->setMenu(exportMenu);
     ShowObjects->addWidget(dxBarSubItem3);
 
@@ -178,6 +190,28 @@ bool TFmain::eventFilter(QObject *watched, QEvent *event)
             ObjectsGrid->setFocus(Qt::OtherFocusReason);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TFmain::ActionPrintExecute()
+{
+    grid::TableView *view = m_workspace->activeView();
+    if (!view)
+        return;
+    const report::GridReportSource source(*view);
+    report::ReportPreview preview(source, report::ReportLink(), this);
+    preview.exec();
+}
+
+void TFmain::ActionExportToExcelExecute()
+{
+    if (grid::TableView *view = m_workspace->activeView())
+        report::GridExport::run(*view, report::ExportFormat::Xls, this);
+}
+
+void TFmain::ActionExportToHTMLExecute()
+{
+    if (grid::TableView *view = m_workspace->activeView())
+        report::GridExport::run(*view, report::ExportFormat::Html, this);
 }
 
 void TFmain::ActionRefreshExecute()

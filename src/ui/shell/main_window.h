@@ -106,6 +106,10 @@ private:
     void ActionShowAboutExecute();
     void ShowHelpExecute();
     void ActionRefreshExecute();
+    // Print preview and export of the active object's grid view; nothing while no object is open.
+    void ActionPrintExecute();
+    void ActionExportToExcelExecute();
+    void ActionExportToHTMLExecute();
     void ApplicationEvents1Idle();
     void ApplicationEvents1Exception(const QString &message);
     void SBarPanels3Click();
@@ -171,6 +175,8 @@ private:
     QAction *ActionRefresh;
     QAction *ActionExportToExcel;
     QAction *ActionExportToHTML;
+    QAction *ActionExportToXLSX; // "Экспорт" offers newer spreadsheet and plain formats as well
+    QAction *ActionExportToCSV;
     QAction *ShowHelp;
     // Toolbar "Объекты".
     QComboBox *cxMRUEdit1;       // the view chooser
