@@ -121,10 +121,16 @@ void Compiler::declareLocals(Block &block, Procedure *proc)
             break;
         }
         case StmtKind::ReDim:
+            // ReDim declares a local unless the name is a member of the class or a global.
             for (auto &item : static_cast<ReDimStmt *>(s)->items) {
                 auto *n = static_cast<NameExpr *>(item.target.get());
-                if (!proc->slotMap.contains(n->key) && !(n->key == proc->key && proc->returnsValue()))
-                    declareLocal(proc, n->name, s->line);
+                if (proc->slotMap.contains(n->key) || (n->key == proc->key && proc->returnsValue()))
+                    continue;
+                if (proc->owner && proc->owner->memberIndex.contains(n->key))
+                    continue;
+                if (const GlobalEntry *g = m_interp.findGlobal(n->key); g && g->kind == GlobalEntry::Variable)
+                    continue;
+                declareLocal(proc, n->name, s->line);
             }
             break;
         case StmtKind::If:
@@ -246,12 +252,17 @@ Compiler::GlobalArrays Compiler::compileGlobal(Program &program)
 {
     GlobalArrays arrays;
     // Procedures and classes first: the top-level code may call what is defined below it.
+    // Globals first: ReDim inside a procedure works on a global of the same name.
+    declareGlobals(program.top, arrays);
     std::vector<Procedure *> procs;
+    QSet<QString> procKeys;
     for (auto &pd : program.procs) {
         const QString key = pd->name.toLower();
-        if (m_declaredHere.contains(key))
+        // A procedure defined twice: the last definition wins.
+        if (m_declaredHere.contains(key) && !procKeys.contains(key))
             fail(err::NameRedefined, pd->line);
         m_declaredHere.insert(key);
+        procKeys.insert(key);
         std::unique_ptr<Procedure> p = buildProcedure(*pd, nullptr);
         GlobalEntry *g = m_interp.declareGlobal(key, p->name, GlobalEntry::Proc);
         g->proc = p.get();
@@ -265,7 +276,6 @@ Compiler::GlobalArrays Compiler::compileGlobal(Program &program)
             fail(err::NameRedefined, cd->line);
         m_declaredHere.insert(key);
     }
-    declareGlobals(program.top, arrays);
     for (auto &cd : program.classes)
         defineClass(*cd);
     for (Procedure *p : procs) {
@@ -328,11 +338,7 @@ void Compiler::resolveStmt(Stmt *s, Scope &scope)
         auto *a = static_cast<AssignStmt *>(s);
         resolveExpr(a->target.get(), scope);
         resolveExpr(a->value.get(), scope);
-        if (a->target->kind == ExprKind::Name) {
-            const NameKind k = static_cast<NameExpr *>(a->target.get())->nk;
-            if (k == NameKind::Const)
-                fail(err::IllegalAssignment, s->line);
-        }
+        // Assigning to a constant fails when it runs (501), where On Error can catch it.
         break;
     }
     case StmtKind::If: {

@@ -52,6 +52,17 @@ bool isMissing(Expr *e)
     return e->kind == ExprKind::Literal && static_cast<LiteralExpr *>(e)->value.isMissing();
 }
 
+// Being fixed in size belongs to the variable declared with Dim a(n), not to its elements: a copy
+// stored elsewhere is an ordinary array.
+void loosenArray(Value &v)
+{
+    if (v.isArray() && v.arr()->fixed) {
+        auto *copy = new ArrayData(*v.arr());
+        copy->fixed = false;
+        v = Value::array(copy);
+    }
+}
+
 } // namespace
 
 // Makes a frame current for its lifetime.
@@ -1085,6 +1096,8 @@ Value Interpreter::callProc(Procedure *p, ScriptInstance *me, ExprList &args, bo
     if (n != p->params.size())
         raise(err::WrongArgCount, p->name);
     SlotBuffer frameSlots(p->slotCount);
+    // Array elements passed ByRef: the procedure works on a copy that is written back after it.
+    std::vector<std::pair<int, IndexChain>> elements;
     for (std::size_t i = 0; i < n; ++i) {
         Expr *a = args[i].get();
         if (isMissing(a))
@@ -1094,10 +1107,34 @@ Value Interpreter::callProc(Procedure *p, ScriptInstance *me, ExprList &args, bo
                 frameSlots[int(i) + 1] = Value::reference(target);
                 continue;
             }
+            if (a->kind == ExprKind::Name || a->kind == ExprKind::Member) {
+                IndexChain chain;
+                if (indexChain(a, chain)) {
+                    Value *place = chainPlace(chain, chain.indices.size());
+                    frameSlots[int(i) + 1] = place ? *place : Value();
+                    elements.emplace_back(int(i) + 1, std::move(chain));
+                    continue;
+                }
+            }
         }
-        frameSlots[int(i) + 1] = eval(a);
+        Value v = eval(a);
+        if (!p->params[i].byRef)
+            loosenArray(v);
+        frameSlots[int(i) + 1] = std::move(v);
     }
-    return invokeFrame(p, me, frameSlots.data());
+    if (elements.empty())
+        return invokeFrame(p, me, frameSlots.data());
+    // The result slot may hold a reference into the frame: take the value out before writing back.
+    Value result = invokeFrame(p, me, frameSlots.data());
+    for (auto &[slot, chain] : elements) {
+        try {
+            if (Value *place = chainPlace(chain, chain.indices.size()))
+                *place = std::move(frameSlots[slot]);
+        } catch (const ScriptError &) {
+            // The array was made smaller meanwhile: the element is gone.
+        }
+    }
+    return result;
 }
 
 Value Interpreter::callProcedure(Procedure *p, ScriptInstance *me, std::span<Value> args)
@@ -1294,6 +1331,48 @@ void Interpreter::storeIndexed(Value &holder, std::span<Value> indices, Value v,
     raise(err::TypeMismatch);
 }
 
+bool Interpreter::indexChain(Expr *e, IndexChain &chain)
+{
+    std::vector<ExprList *> lists;
+    while (e->kind == ExprKind::Member) {
+        auto *m = static_cast<MemberExpr *>(e);
+        if (!m->name.isEmpty())
+            return false;
+        lists.push_back(&m->args);
+        e = m->object.get();
+    }
+    if (e->kind != ExprKind::Name)
+        return false;
+    auto *n = static_cast<NameExpr *>(e);
+    if (n->args.empty())
+        return false;
+    Value *var = variable(n, false);
+    if (!var || !var->isArray())
+        return false;
+    lists.push_back(&n->args);
+    chain.base = n;
+    chain.indices.clear();
+    for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+        std::vector<Value> idx;
+        evalArgs(**it, idx);
+        for (Value &i : idx)
+            i = scalar(i);
+        chain.indices.push_back(std::move(idx));
+    }
+    return true;
+}
+
+Value *Interpreter::chainPlace(IndexChain &chain, std::size_t levels)
+{
+    Value *cur = variable(chain.base, false);
+    for (std::size_t k = 0; k < levels; ++k) {
+        if (!cur || !cur->isArray())
+            return nullptr;
+        cur = &element(*cur, chain.indices[k], true);
+    }
+    return cur;
+}
+
 void Interpreter::store(Expr *target, Value v, bool isSet)
 {
     if (target->kind == ExprKind::Name) {
@@ -1305,6 +1384,7 @@ void Interpreter::store(Expr *target, Value v, bool isSet)
             if (idx.empty()) {
                 if (var->isArray() && var->arr()->fixed)
                     raise(err::ArrayFixed, n->name);
+                loosenArray(v);
                 *var = std::move(v);
                 return;
             }
@@ -1327,10 +1407,26 @@ void Interpreter::store(Expr *target, Value v, bool isSet)
         auto *m = static_cast<MemberExpr *>(target);
         std::vector<Value> idx;
         if (m->name.isEmpty()) {
-            // a(1)(2) = v: only an object can take it
+            // a(1)(2) = v: an element of an array held in an array element, or the default
+            // member of an object held there. Indices are evaluated once, then the places looked up.
+            IndexChain chain;
+            if (indexChain(m, chain)) {
+                Value *inner = chainPlace(chain, chain.indices.size() - 1);
+                std::vector<Value> &last = chain.indices.back();
+                if (inner && inner->isArray()) {
+                    element(*inner, last, true) = std::move(v);
+                    return;
+                }
+                if (inner && inner->isObject() && inner->obj()) {
+                    Value holder = *inner;
+                    storeIndexed(holder, last, std::move(v), isSet);
+                    return;
+                }
+                raise(err::TypeMismatch);
+            }
             Value holder = eval(m->object.get());
             evalArgs(m->args, idx);
-            if (!holder.isObject())
+            if (!holder.isObject() || !holder.obj())
                 raise(err::TypeMismatch);
             storeIndexed(holder, idx, std::move(v), isSet);
             return;

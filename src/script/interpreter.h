@@ -150,6 +150,16 @@ private:
     void evalArgs(ExprList &args, std::vector<Value> &out);
     void evalHostArgs(HostObject *o, int id, ExprList &args, std::vector<Value> &out);
     void store(Expr *target, Value v, bool isSet);
+    // a(i)(j)...: a variable holding an array and the index lists applied to it, evaluated.
+    struct IndexChain {
+        NameExpr *base = nullptr;
+        std::vector<std::vector<Value>> indices;
+    };
+    // false (and nothing evaluated) when e is not such a chain.
+    bool indexChain(Expr *e, IndexChain &chain);
+    // The element after the first levels index lists, detached for writing; null when a level is no
+    // array. Runs no script code; the pointer is valid until script code runs.
+    Value *chainPlace(IndexChain &chain, std::size_t levels);
     void storeIndexed(Value &holder, std::span<Value> indices, Value v, bool isSet);
 
     Value callProc(Procedure *p, ScriptInstance *me, ExprList &args, bool parens);
