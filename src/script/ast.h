@@ -66,7 +66,8 @@ struct NameExpr : Expr {
 
 struct MemberExpr : Expr {
     MemberExpr() : Expr(ExprKind::Member) {}
-    ExprPtr object;
+    ExprPtr object; // null: ".name" outside any With
+
     QString name;
     QString key;
     ExprList args;
@@ -107,6 +108,8 @@ struct BinaryExpr : Expr {
     // The right operand is a literal or a plain variable: evaluating it cannot change the left one,
     // so the left one may be read in place (set by the compiler).
     bool rightIsSimple = false;
+    // Comparisons: how the operands were written (ops::Literal bits, set by the compiler).
+    std::uint8_t literals = 0;
 };
 
 // (expr): passes a variable by value even to a ByRef parameter.

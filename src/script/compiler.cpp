@@ -3,6 +3,7 @@
 #include "script/builtins.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
+#include "script/operators.h"
 #include "script/script_error.h"
 
 namespace script {
@@ -417,7 +418,8 @@ void Compiler::resolveExpr(Expr *e, Scope &scope)
     }
     case ExprKind::Member: {
         auto *m = static_cast<MemberExpr *>(e);
-        resolveExpr(m->object.get(), scope);
+        if (m->object)
+            resolveExpr(m->object.get(), scope);
         for (auto &a : m->args)
             resolveExpr(a.get(), scope);
         break;
@@ -431,6 +433,20 @@ void Compiler::resolveExpr(Expr *e, Scope &scope)
         auto *b = static_cast<BinaryExpr *>(e);
         resolveExpr(b->left.get(), scope);
         resolveExpr(b->right.get(), scope);
+        if (b->op >= BinOp::Eq && b->op <= BinOp::Ge) {
+            auto bits = [](const Expr *x, unsigned number, unsigned text, unsigned boolean) -> unsigned {
+                if (x->kind != ExprKind::Literal)
+                    return 0;
+                switch (static_cast<const LiteralExpr *>(x)->value.kind()) {
+                case Value::String: return text;
+                case Value::Boolean: return boolean;
+                case Value::Integer: case Value::Long: case Value::Double: case Value::Date: return number;
+                default: return 0;
+                }
+            };
+            b->literals = std::uint8_t(bits(b->left.get(), ops::LeftNumber, ops::LeftText, ops::LeftBoolean)
+                                       | bits(b->right.get(), ops::RightNumber, ops::RightText, ops::RightBoolean));
+        }
         if (b->right->kind == ExprKind::Literal) {
             b->rightIsSimple = true;
         } else if (b->right->kind == ExprKind::Name) {

@@ -385,9 +385,19 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         return Flow::Normal;
     case StmtKind::With: {
         auto *w = static_cast<WithStmt *>(s);
-        Value obj = eval(w->object.get());
-        if (!obj.isObject())
-            raise(err::ObjectRequired);
+        Value obj;
+        try {
+            obj = eval(w->object.get());
+            if (!obj.isObject())
+                raise(err::ObjectRequired);
+        } catch (ScriptError &e) {
+            // Under Resume Next the body runs; its members then fail with "Object required".
+            if (!e.positioned())
+                positionError(e, s->line);
+            if (!headerFailed(e))
+                throw;
+            obj = Value();
+        }
         Value *holder = variable(static_cast<NameExpr *>(w->holder.get()), true);
         *holder = obj;
         Flow f = Flow::Normal;
@@ -420,24 +430,33 @@ bool Interpreter::truth(Expr *e)
     }
 }
 
+bool Interpreter::headerFailed(ScriptError &e)
+{
+    if (!m_frame->resumeNext || !e.trappable())
+        return false;
+    m_err->set(e);
+    return true;
+}
+
+bool Interpreter::condition(Expr *e, bool onError)
+{
+    if (!m_frame->resumeNext)
+        return truth(e);
+    // Under On Error Resume Next a failing condition counts as onError (If and Do While go on
+    // into their body, Loop While leaves the loop).
+    try {
+        return truth(e);
+    } catch (ScriptError &err) {
+        if (!headerFailed(err))
+            throw;
+        return onError;
+    }
+}
+
 Interpreter::Flow Interpreter::execIf(IfStmt *s)
 {
     for (auto &b : s->branches) {
-        bool taken;
-        if (m_frame->resumeNext) {
-            // As in VBScript, a failing condition under Resume Next goes on into the branch.
-            try {
-                taken = truth(b.condition.get());
-            } catch (ScriptError &e) {
-                if (!e.trappable())
-                    throw;
-                m_err->set(e);
-                taken = true;
-            }
-        } else {
-            taken = truth(b.condition.get());
-        }
-        if (taken)
+        if (condition(b.condition.get(), true))
             return execBlock(b.body);
     }
     return execBlock(s->elseBody);
@@ -445,10 +464,26 @@ Interpreter::Flow Interpreter::execIf(IfStmt *s)
 
 Interpreter::Flow Interpreter::execSelect(SelectStmt *s)
 {
-    const Value subject = evalScalar(s->subject.get());
+    Value subject;
+    try {
+        subject = evalScalar(s->subject.get());
+    } catch (ScriptError &e) {
+        // Under Resume Next a failing subject skips the whole statement, Case Else included.
+        if (headerFailed(e))
+            return Flow::Normal;
+        throw;
+    }
     for (auto &c : s->cases) {
         for (auto &ve : c.values) {
-            const Value v = evalScalar(ve.get());
+            Value v;
+            try {
+                v = evalScalar(ve.get());
+            } catch (ScriptError &e) {
+                // ... while a failing Case value takes that Case.
+                if (headerFailed(e))
+                    return execBlock(c.body);
+                throw;
+            }
             bool isNull = false;
             if (ops::compare(subject, v, m_locale, false, isNull) == 0 && !isNull)
                 return execBlock(c.body);
@@ -457,14 +492,34 @@ Interpreter::Flow Interpreter::execSelect(SelectStmt *s)
     return execBlock(s->elseBody);
 }
 
+Interpreter::Flow Interpreter::bodyAfterFailedHeader(Block &body, int number)
+{
+    // A loop whose header failed under Resume Next runs its body once, then reports that it
+    // could not loop.
+    Flow f = execBlock(body);
+    m_err->set(ScriptError(number));
+    if (f == Flow::ExitFor)
+        f = Flow::Normal;
+    return f;
+}
+
 Interpreter::Flow Interpreter::execFor(ForStmt *s)
 {
-    Value from = evalScalar(s->from.get());
-    const Value to = conv::toNumeric(evalScalar(s->to.get()), m_locale);
-    Value step = s->step ? conv::toNumeric(evalScalar(s->step.get()), m_locale) : Value::integer(1);
-    if (from.isNull() || to.isNull() || step.isNull())
-        raise(err::InvalidUseOfNull);
-    from = conv::toNumeric(from, m_locale);
+    Value from, to, step;
+    try {
+        from = evalScalar(s->from.get());
+        to = conv::toNumeric(evalScalar(s->to.get()), m_locale);
+        step = s->step ? conv::toNumeric(evalScalar(s->step.get()), m_locale) : Value::integer(1);
+        if (from.isNull() || to.isNull() || step.isNull())
+            raise(err::InvalidUseOfNull);
+        from = conv::toNumeric(from, m_locale);
+    } catch (ScriptError &e) {
+        if (!e.positioned())
+            positionError(e, s->line);
+        if (headerFailed(e))
+            return bodyAfterFailedHeader(s->body, err::ForNotInitialized);
+        throw;
+    }
     bool isNull = false;
     const bool up = ops::compare(step, Value::integer(0), m_locale, false, isNull) >= 0;
     Value *var = variable(static_cast<NameExpr *>(s->variable.get()), true);
@@ -510,7 +565,18 @@ Interpreter::Flow Interpreter::execFor(ForStmt *s)
 
 Interpreter::Flow Interpreter::execForEach(ForEachStmt *s)
 {
-    const Value coll = eval(s->collection.get());
+    Value coll;
+    try {
+        coll = eval(s->collection.get());
+        if (!coll.isArray() && !coll.isObject())
+            raise(err::NotCollection);
+    } catch (ScriptError &e) {
+        if (!e.positioned())
+            positionError(e, s->line);
+        if (headerFailed(e))
+            return bodyAfterFailedHeader(s->body, err::NotCollection);
+        throw;
+    }
     std::vector<Value> items;
     Value snapshot;
     const std::vector<Value> *list = nullptr;
@@ -553,7 +619,8 @@ Interpreter::Flow Interpreter::execDo(DoStmt *s)
 {
     for (;;) {
         if (s->testFirst && s->condition) {
-            const bool c = truth(s->condition.get());
+            // A failing condition under Resume Next enters the body.
+            const bool c = condition(s->condition.get(), !s->until);
             if (s->until ? c : !c)
                 break;
         }
@@ -564,7 +631,8 @@ Interpreter::Flow Interpreter::execDo(DoStmt *s)
             return f;
         tick();
         if (!s->testFirst && s->condition) {
-            const bool c = truth(s->condition.get());
+            // ... and at the bottom leaves the loop.
+            const bool c = condition(s->condition.get(), s->until);
             if (s->until ? c : !c)
                 break;
         }
@@ -807,7 +875,7 @@ general:
         const int x = l.integral(), y = r.integral();
         c = x < y ? -1 : x > y ? 1 : 0;
     } else {
-        c = ops::compare(l, r, m_locale, false, isNull);
+        c = ops::compare(l, r, m_locale, false, isNull, b->literals);
         if (isNull)
             return Value::null();
     }
@@ -1278,6 +1346,8 @@ void Interpreter::putInstanceMember(ScriptInstance *inst, int member, std::span<
 Value Interpreter::evalMember(MemberExpr *m)
 {
     StackGuard::check();
+    if (!m->object)
+        raise(err::UnqualifiedReference, m->name);
     const Value target = eval(m->object.get());
     if (m->name.isEmpty()) // a(1)(2)
         return applyArgs(target, m->args, m->parens, QString());
@@ -1285,7 +1355,7 @@ Value Interpreter::evalMember(MemberExpr *m)
         raise(err::ObjectRequired, m->object->kind == ExprKind::Name ? static_cast<NameExpr *>(m->object.get())->name : m->name);
     HostObject *o = target.obj();
     if (!o)
-        raise(err::ObjectNotSet, m->name);
+        raise(err::ObjectRequired, m->name);
     if (auto *inst = dynamic_cast<ScriptInstance *>(o)) {
         ClassDef *cls = inst->cls();
         int member;
@@ -1431,12 +1501,14 @@ void Interpreter::store(Expr *target, Value v, bool isSet)
             storeIndexed(holder, idx, std::move(v), isSet);
             return;
         }
+        if (!m->object)
+            raise(err::UnqualifiedReference, m->name);
         const Value holder = eval(m->object.get());
         if (!holder.isObject())
             raise(err::ObjectRequired, m->name);
         HostObject *o = holder.obj();
         if (!o)
-            raise(err::ObjectNotSet, m->name);
+            raise(err::ObjectRequired, m->name);
         evalArgs(m->args, idx);
         if (auto *inst = dynamic_cast<ScriptInstance *>(o)) {
             const auto it = inst->cls()->memberIndex.constFind(m->key);

@@ -115,6 +115,11 @@ private:
                   bool optionExplicit);
     Flow execBlock(Block &block);
     Flow exec(Stmt *s);
+    // Under On Error Resume Next: records a failure of a statement's header in Err and says
+    // whether the statement goes on (false: the error propagates).
+    bool headerFailed(ScriptError &e);
+    bool condition(Expr *e, bool onError);
+    Flow bodyAfterFailedHeader(Block &body, int number);
     Flow execIf(IfStmt *s);
     Flow execSelect(SelectStmt *s);
     Flow execFor(ForStmt *s);

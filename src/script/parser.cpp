@@ -523,6 +523,18 @@ void Parser::parseSimpleStatement(Block &out)
         return;
     }
     case Tok::Ident:
+        // Stop: a breakpoint for a debugger; without one it does nothing.
+        if (t.text.compare(QLatin1String("stop"), Qt::CaseInsensitive) == 0) {
+            const Tok after = peek(1).type;
+            if (after == Tok::Newline || after == Tok::Colon || after == Tok::End || after == Tok::KwEnd
+                || (m_inSingleLineIf && after == Tok::KwElse)) {
+                next();
+                auto s = std::make_unique<Stmt>(StmtKind::Nop);
+                s->line = line;
+                out.push_back(std::move(s));
+                return;
+            }
+        }
         if (t.text.compare(QLatin1String("erase"), Qt::CaseInsensitive) == 0 && peek(1).type == Tok::Ident) {
             next();
             auto s = std::make_unique<EraseStmt>();
@@ -1215,16 +1227,17 @@ ExprPtr Parser::parseChainStart()
         }
         base = std::move(n);
     } else if (t.type == Tok::Dot) {
-        if (m_withStack.empty())
-            fail(err::SyntaxError);
         next();
         auto m = std::make_unique<MemberExpr>();
         m->line = t.line;
-        auto holder = std::make_unique<NameExpr>();
-        holder->line = t.line;
-        holder->name = m_withStack.back();
-        holder->key = holder->name;
-        m->object = std::move(holder);
+        // Outside With the member has no object: it fails when it runs (505).
+        if (!m_withStack.empty()) {
+            auto holder = std::make_unique<NameExpr>();
+            holder->line = t.line;
+            holder->name = m_withStack.back();
+            holder->key = holder->name;
+            m->object = std::move(holder);
+        }
         m->name = expectMemberName();
         m->key = m->name.toLower();
         if (at(Tok::LParen)) {
@@ -1342,6 +1355,9 @@ ExprPtr Parser::parsePrimary()
     case Tok::Dot:
     case Tok::KwMe:
         return parseChainStart();
+    case Tok::Amp:
+        // &O8, &Hx: a radix mark without digits
+        fail(err::SyntaxError);
     default:
         fail(err::ExpectedExpression);
     }

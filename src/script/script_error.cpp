@@ -61,6 +61,7 @@ const QHash<int, const char *> &descriptions()
         {481, "Invalid picture"},
         {500, "Variable is undefined"},
         {501, "Illegal assignment"},
+        {505, "Invalid or unqualified reference"},
         {502, "Object not safe for scripting"},
         {503, "Object not safe for initializing"},
         {504, "Object not safe for creating"},

@@ -33,6 +33,7 @@ constexpr int NotCollection = 451;
 constexpr int KeyExists = 457;
 constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;
+constexpr int UnqualifiedReference = 505;
 constexpr int ClassNotDefined = 506;
 constexpr int ElementNotFound = 32811;
 // Compile errors
