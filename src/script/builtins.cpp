@@ -1058,19 +1058,27 @@ Value fCreateObject(Interpreter &in, Args a)
 Value fGetObject(Interpreter &, Args) { raise(err::CannotCreateObject); }
 
 Value fEval(Interpreter &in, Args a) { return in.eval(str(in, a[0])); }
+// Code and procedure names must be texts: a number is not read as its digits.
+QString codeText(Interpreter &in, const Value &v)
+{
+    const Value s = in.scalar(v.deref());
+    if (!s.isString())
+        raise(err::TypeMismatch);
+    return s.str();
+}
 Value fExecute(Interpreter &in, Args a)
 {
-    in.execute(str(in, a[0]), false);
+    in.execute(codeText(in, a[0]), false);
     return Value();
 }
 Value fExecuteGlobal(Interpreter &in, Args a)
 {
-    in.execute(str(in, a[0]), true);
+    in.execute(codeText(in, a[0]), true);
     return Value();
 }
 Value fGetRef(Interpreter &in, Args a)
 {
-    const ObjectRef o = in.procedureRef(str(in, a[0]));
+    const ObjectRef o = in.procedureRef(codeText(in, a[0]));
     return Value::object(o.get());
 }
 

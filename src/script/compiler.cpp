@@ -45,6 +45,8 @@ void Compiler::declareGlobals(Block &block, GlobalArrays &arrays)
                     declareGlobalName(v.name, GlobalEntry::Constant, v.line, d->constValues[i]);
                     continue;
                 }
+                if (m_keepLocal.contains(v.name.toLower()))
+                    continue;
                 declareGlobalName(v.name, GlobalEntry::Variable, v.line, Value());
                 if (!v.upper.empty() || v.dynamicArray) {
                     GlobalEntry *g = m_interp.findGlobal(v.name.toLower());
@@ -289,10 +291,40 @@ Compiler::GlobalArrays Compiler::compileGlobal(Program &program)
     return arrays;
 }
 
-Compiler::GlobalArrays Compiler::compileInScope(Program &program, Procedure *proc, ClassDef *cls)
+// Dim in code run by Execute inside a procedure: a name the procedure already has stays as it
+// is; a name the procedure uses without declaring it becomes that local; others become globals.
+void Compiler::declareExecuteLocals(Block &block, Procedure *proc, ExecuteLocals &locals)
+{
+    for (StmtPtr &sp : block) {
+        if (sp->kind != StmtKind::Dim)
+            continue;
+        auto *d = static_cast<DimStmt *>(sp.get());
+        if (d->isConst)
+            continue;
+        for (const DimStmt::Var &v : d->vars) {
+            const QString key = v.name.toLower();
+            if (proc->slotMap.contains(key)) {
+                m_keepLocal.insert(key);
+                continue;
+            }
+            const auto it = proc->implicitSlots.constFind(key);
+            if (it == proc->implicitSlots.constEnd())
+                continue;
+            m_keepLocal.insert(key);
+            locals.declaredSlots.push_back(it.value());
+            if (!v.upper.empty() || v.dynamicArray)
+                locals.arrays.push_back({it.value(), v.upper});
+        }
+    }
+}
+
+Compiler::GlobalArrays Compiler::compileInScope(Program &program, Procedure *proc, ClassDef *cls,
+                                                ExecuteLocals &locals)
 {
     if (!proc && !cls)
         return compileGlobal(program);
+    if (proc)
+        declareExecuteLocals(program.top, proc, locals);
     GlobalArrays arrays;
     for (auto &pd : program.procs) {
         std::unique_ptr<Procedure> p = buildProcedure(*pd, nullptr);

@@ -13,6 +13,7 @@
 #include "script/script_instance.h"
 #include "script/stack_guard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -255,7 +256,8 @@ void Interpreter::execute(const QString &code, bool global)
     Procedure *proc = global || !caller ? nullptr : caller->proc;
     ScriptInstance *me = global || !caller ? nullptr : caller->me;
     Compiler compiler(*this, chunk, program->optionExplicit);
-    const auto arrays = compiler.compileInScope(*program, proc, me ? me->cls() : nullptr);
+    Compiler::ExecuteLocals locals;
+    const auto arrays = compiler.compileInScope(*program, proc, me ? me->cls() : nullptr, locals);
     Program *p = program.get();
     m_programs.push_back(std::move(program));
     if (!proc && !me) {
@@ -275,6 +277,9 @@ void Interpreter::execute(const QString &code, bool global)
         a->fixed = !init.upper.empty();
         g->value = Value::array(a);
     }
+    if (caller->frameSlots)
+        initArrays(caller->frameSlots, locals.arrays);
+    caller->declared.insert(caller->declared.end(), locals.declaredSlots.begin(), locals.declaredSlots.end());
     execBlock(p->top);
 }
 
@@ -672,7 +677,12 @@ void Interpreter::execAssign(AssignStmt *s)
         if (!v.isObject())
             raise(err::ObjectRequired);
     } else if (v.isObject()) {
-        v = scalar(v);
+        // A Property Let gets the object itself; everything else its default value (store()).
+        const Expr *t = s->target.get();
+        const bool member = t->kind == ExprKind::Member
+            || (t->kind == ExprKind::Name && static_cast<const NameExpr *>(t)->nk == NameKind::MeMember);
+        if (!member)
+            v = scalar(v);
     } else if (v.isMissing()) {
         raise(err::ExpectedExpression);
     }
@@ -682,10 +692,13 @@ void Interpreter::execAssign(AssignStmt *s)
 void Interpreter::execReDim(ReDimStmt *s)
 {
     for (auto &item : s->items) {
+        Value *var = variable(static_cast<NameExpr *>(item.target.get()), true);
+        if (var && var->isArray() && var->arr()->fixed)
+            raise(err::ArrayFixed);
         std::vector<std::int32_t> upper;
         for (auto &b : item.bounds)
             upper.push_back(conv::toLong(evalScalar(b.get()), m_locale));
-        Value *var = variable(static_cast<NameExpr *>(item.target.get()), true);
+        var = variable(static_cast<NameExpr *>(item.target.get()), true);
         if (!var)
             raise(err::TypeMismatch);
         if (var->isArray() && var->arr()->fixed)
@@ -931,7 +944,8 @@ Interpreter::Dyn Interpreter::resolveDynamic(NameExpr *n)
         return Dyn::Global;
     if (n->hostIndex >= 0)
         return Dyn::HostMember;
-    if (m_frame->optionExplicit)
+    if (m_frame->optionExplicit
+        && !(n->slot >= 0 && std::find(m_frame->declared.begin(), m_frame->declared.end(), n->slot) != m_frame->declared.end()))
         raise(err::VariableUndefined, n->name);
     if (n->slot >= 0 && m_frame->frameSlots)
         return Dyn::Local;
@@ -1084,9 +1098,7 @@ Value Interpreter::applyArgs(const Value &v, ExprList &args, bool parens, const 
         }
         return invokeHost(v.obj(), kDefaultMember, InvokeKind::Call, vals, name);
     }
-    if (args.empty())
-        return v;
-    raise(err::TypeMismatch, name);
+    raise(err::TypeMismatch, name); // x() or x(i) on a value without elements
 }
 
 Value Interpreter::evalGlobal(NameExpr *n, GlobalEntry *g)
@@ -1285,8 +1297,14 @@ Value Interpreter::callInstanceMember(ScriptInstance *inst, int member, ExprList
                                       const QString &name)
 {
     const ClassMember &m = inst->cls()->members[std::size_t(member)];
-    if (m.field >= 0)
-        return applyArgs(inst->field(m.field), args, parens, name);
+    if (m.field >= 0) {
+        const Value &f = inst->field(m.field);
+        if (parens && args.empty())
+            raise(err::InvalidCall, name); // o.field(): a field is not callable
+        if (!args.empty() && !f.isArray() && !f.isObject())
+            raise(err::NotSupported, name); // o.field(i) on a field without elements
+        return applyArgs(f, args, parens, name);
+    }
     if (m.method)
         return callProc(m.method, inst, args, parens);
     if (m.get)
@@ -1323,11 +1341,16 @@ void Interpreter::putInstanceMember(ScriptInstance *inst, int member, std::span<
 {
     const ClassMember &m = inst->cls()->members[std::size_t(member)];
     if (m.field >= 0) {
+        if (!isSet && v.isObject())
+            v = scalar(v);
         Value &f = inst->field(m.field);
         if (args.empty()) {
+            loosenArray(v);
             f = std::move(v);
             return;
         }
+        if (!f.isArray() && !f.isObject())
+            raise(err::NotSupported, name);
         storeIndexed(f, args, std::move(v), isSet);
         return;
     }
@@ -1379,6 +1402,8 @@ Value Interpreter::evalMember(MemberExpr *m)
 
 void Interpreter::storeIndexed(Value &holder, std::span<Value> indices, Value v, bool isSet)
 {
+    if (!isSet && v.isObject() && !holder.isObject())
+        v = scalar(v);
     if (holder.isArray()) {
         element(holder, indices, true) = std::move(v);
         return;
@@ -1395,6 +1420,8 @@ void Interpreter::storeIndexed(Value &holder, std::span<Value> indices, Value v,
             invokeInstance(inst, inst->cls()->defaultMember, k, all);
             return;
         }
+        if (!isSet && all.back().isObject())
+            all.back() = scalar(all.back());
         invokeHost(holder.obj(), kDefaultMember, k, all, QString());
         return;
     }
@@ -1519,6 +1546,8 @@ void Interpreter::store(Expr *target, Value v, bool isSet)
             return;
         }
         const int id = hostMemberId(m, o);
+        if (!isSet && v.isObject())
+            v = scalar(v);
         idx.push_back(std::move(v));
         invokeHost(o, id, isSet ? InvokeKind::Set : InvokeKind::Let, idx, m->name);
         return;

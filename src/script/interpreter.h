@@ -105,6 +105,7 @@ private:
         bool resumeNext = false;
         bool optionExplicit = false;
         Frame *parent = nullptr;
+        std::vector<int> declared; // implicit slots that Execute declared with Dim
     };
     class FrameScope;
     class RunScope;
