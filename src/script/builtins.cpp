@@ -1057,7 +1057,14 @@ Value fCreateObject(Interpreter &in, Args a)
 
 Value fGetObject(Interpreter &, Args) { raise(err::CannotCreateObject); }
 
-Value fEval(Interpreter &in, Args a) { return in.eval(str(in, a[0])); }
+Value fEval(Interpreter &in, Args a)
+{
+    // Anything but a text is its own value.
+    const Value &v = a[0].deref();
+    if (!v.isString())
+        return v;
+    return in.eval(v.str());
+}
 // Code and procedure names must be texts: a number is not read as its digits.
 QString codeText(Interpreter &in, const Value &v)
 {

@@ -10,6 +10,7 @@
 #include "script/lexer.h"
 #include "script/operators.h"
 #include "script/parser.h"
+#include "script/regexp.h"
 #include "script/script_instance.h"
 #include "script/stack_guard.h"
 
@@ -186,6 +187,8 @@ ObjectRef Interpreter::createObject(const QString &progId)
     const QString key = progId.trimmed().toLower();
     if (key == QLatin1String("scripting.dictionary"))
         return ObjectRef(new Dictionary(this));
+    if (key == QLatin1String("vbscript.regexp"))
+        return ObjectRef(new RegExp);
     const auto it = m_factories.constFind(key);
     if (it != m_factories.constEnd()) {
         ObjectRef o = it.value()();
@@ -245,13 +248,33 @@ void Interpreter::runChunk(const std::shared_ptr<Chunk> &chunk, Block &top,
     execBlock(top);
 }
 
+namespace {
+
+// Code given to Eval or Execute that ends where an expression was due is a plain syntax error.
+template<typename F>
+auto parseRunTimeCode(F parse)
+{
+    try {
+        return parse();
+    } catch (ScriptError &e) {
+        if (e.number() == err::ExpectedExpression) {
+            ScriptError s(err::SyntaxError);
+            s.setPosition(e.line(), e.column(), e.lineText());
+            throw s;
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 void Interpreter::execute(const QString &code, bool global)
 {
     auto chunk = std::make_shared<Chunk>();
     chunk->source = code;
     m_chunks.push_back(chunk);
     auto program = std::make_unique<Program>();
-    *program = Parser(chunk->source).parseProgram();
+    *program = parseRunTimeCode([&] { return Parser(chunk->source).parseProgram(); });
     Frame *caller = m_frame;
     Procedure *proc = global || !caller ? nullptr : caller->proc;
     ScriptInstance *me = global || !caller ? nullptr : caller->me;
@@ -285,9 +308,7 @@ void Interpreter::execute(const QString &code, bool global)
 
 Value Interpreter::eval(const QString &expression)
 {
-    Parser parser(expression);
-    auto holder = std::make_unique<Program>();
-    ExprPtr e = parser.parseStandaloneExpression();
+    ExprPtr e = parseRunTimeCode([&] { return Parser(expression).parseStandaloneExpression(); });
     Frame *caller = m_frame;
     auto chunk = std::make_shared<Chunk>();
     chunk->source = expression;
@@ -359,7 +380,17 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
     switch (s->kind) {
     case StmtKind::Call: {
         Expr *c = static_cast<CallStmt *>(s)->call.get();
-        eval(c);
+        const Value v = eval(c);
+        // A variable named as a statement: an object's default member is called, anything
+        // else cannot be called.
+        if (c->kind == ExprKind::Name) {
+            auto *n = static_cast<NameExpr *>(c);
+            if (n->args.empty() && !n->parens && isVariable(n)) {
+                if (!v.isObject() || !v.obj())
+                    raise(err::TypeMismatch, n->name);
+                defaultOf(v.obj());
+            }
+        }
         return Flow::Normal;
     }
     case StmtKind::Assign:
@@ -906,6 +937,10 @@ general:
 Value Interpreter::evalNew(NewExpr *n)
 {
     GlobalEntry *g = findGlobal(n->key);
+    if (n->key == QLatin1String("regexp"))
+        return Value::object(createObject(QStringLiteral("vbscript.regexp")).get());
+    if (!g && m_frame->optionExplicit)
+        raise(err::VariableUndefined, n->className);
     if (!g || g->kind != GlobalEntry::Class)
         raise(err::ClassNotDefined, n->className);
     auto *inst = new ScriptInstance(this, g->cls);
@@ -993,6 +1028,21 @@ Value *Interpreter::variable(NameExpr *n, bool write)
         return nullptr;
     default:
         return nullptr;
+    }
+}
+
+bool Interpreter::isVariable(NameExpr *n)
+{
+    switch (n->nk) {
+    case NameKind::Local:
+    case NameKind::RefParam:
+    case NameKind::Field:
+        return true;
+    case NameKind::Global:
+    case NameKind::Dynamic:
+        return n->global && n->global->kind == GlobalEntry::Variable;
+    default:
+        return false;
     }
 }
 

@@ -151,6 +151,8 @@ private:
     Dyn resolveDynamic(NameExpr *n);
     Value *variable(NameExpr *n, bool write);
     Value *byRefTarget(Expr *e);
+    // n names a variable (not a procedure, constant or built-in).
+    bool isVariable(NameExpr *n);
     Value applyArgs(const Value &v, ExprList &args, bool parens, const QString &name);
     Value &element(Value &arrayValue, std::span<Value> indices, bool write);
     void evalArgs(ExprList &args, std::vector<Value> &out);
