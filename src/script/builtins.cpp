@@ -527,8 +527,14 @@ Value fRound(Interpreter &in, Args a)
 
 // --- checks --------------------------------------------------------------------------------
 
+// IsNumeric and IsDate of an object: False, even when its default value would say yes (and no
+// error when it has none).
+bool isObjectArgument(const Value &v) { return v.deref().isObject(); }
+
 Value fIsNumeric(Interpreter &in, Args a)
 {
+    if (isObjectArgument(a[0]))
+        return Value::boolean(false);
     const Value v = arg(in, a, 0);
     if (v.kind() == Value::Date)
         return Value::boolean(false);
@@ -537,6 +543,8 @@ Value fIsNumeric(Interpreter &in, Args a)
 
 Value fIsDate(Interpreter &in, Args a)
 {
+    if (isObjectArgument(a[0]))
+        return Value::boolean(false);
     const Value v = arg(in, a, 0);
     if (v.kind() == Value::Date)
         return Value::boolean(true);
@@ -1166,9 +1174,14 @@ const ConstantDef kIntConstants[] = {
     {"vbcritical", 16}, {"vbquestion", 32}, {"vbexclamation", 48}, {"vbinformation", 64},
     {"vbdefaultbutton1", 0}, {"vbdefaultbutton2", 256}, {"vbdefaultbutton3", 512}, {"vbdefaultbutton4", 768},
     {"vbapplicationmodal", 0}, {"vbsystemmodal", 4096}, {"vbok", 1}, {"vbcancel", 2}, {"vbabort", 3},
-    {"vbretry", 4}, {"vbignore", 5}, {"vbyes", 6}, {"vbno", 7}, {"vbblack", 0}, {"vbred", 255},
-    {"vbgreen", 65280}, {"vbyellow", 65535}, {"vbblue", 16711680}, {"vbmagenta", 16711935},
-    {"vbcyan", 16776960}, {"vbwhite", 16777215}, {"vbobjecterror", int(0x80040000u)},
+    {"vbretry", 4}, {"vbignore", 5}, {"vbyes", 6}, {"vbno", 7}, {"vbobjecterror", int(0x80040000u)},
+};
+
+// Constants that are Long whatever their value.
+const ConstantDef kLongConstants[] = {
+    {"vbmsgboxhelpbutton", 16384}, {"vbmsgboxsetforeground", 65536}, {"vbmsgboxright", 524288},
+    {"vbmsgboxrtlreading", 1048576}, {"vbblack", 0}, {"vbred", 255}, {"vbgreen", 65280}, {"vbyellow", 65535},
+    {"vbblue", 16711680}, {"vbmagenta", 16711935}, {"vbcyan", 16776960}, {"vbwhite", 16777215},
 };
 
 } // namespace
@@ -1192,6 +1205,8 @@ bool findConstant(const QString &key, Value &out)
             const bool isLong = c.value < -32768 || c.value > 32767;
             t.insert(QString::fromLatin1(c.name), isLong ? Value::longValue(c.value) : Value::integer(std::int16_t(c.value)));
         }
+        for (const ConstantDef &c : kLongConstants)
+            t.insert(QString::fromLatin1(c.name), Value::longValue(c.value));
         t.insert(QStringLiteral("vbcr"), Value::string(QStringLiteral("\r")));
         t.insert(QStringLiteral("vblf"), Value::string(QStringLiteral("\n")));
         t.insert(QStringLiteral("vbcrlf"), Value::string(QStringLiteral("\r\n")));
