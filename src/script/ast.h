@@ -64,8 +64,13 @@ struct NameExpr : Expr {
     int hostMember = -1;
 };
 
+// Frees a subtree without recursion: chains such as 1+1+...+1 or a.b.c... are as deep as they
+// are long.
+void releaseTree(ExprPtr &e) noexcept;
+
 struct MemberExpr : Expr {
     MemberExpr() : Expr(ExprKind::Member) {}
+    ~MemberExpr() override { releaseTree(object); }
     ExprPtr object; // null: ".name" outside any With
 
     QString name;
@@ -103,6 +108,11 @@ enum class BinOp : std::uint8_t {
 
 struct BinaryExpr : Expr {
     BinaryExpr() : Expr(ExprKind::Binary) {}
+    ~BinaryExpr() override
+    {
+        releaseTree(left);
+        releaseTree(right);
+    }
     BinOp op = BinOp::Add;
     ExprPtr left, right;
     // The right operand is a literal or a plain variable: evaluating it cannot change the left one,

@@ -5,6 +5,7 @@
 #include "script/lexer.h"
 #include "script/operators.h"
 #include "script/script_error.h"
+#include "script/stack_guard.h"
 
 namespace script {
 
@@ -34,6 +35,7 @@ void Compiler::declareGlobalName(const QString &name, GlobalEntry::Kind kind, in
 // Dim, Const and ReDim anywhere in the top-level code declare globals before anything runs.
 void Compiler::declareGlobals(Block &block, GlobalArrays &arrays)
 {
+    StackGuard::check();
     for (StmtPtr &sp : block) {
         Stmt *s = sp.get();
         switch (s->kind) {
@@ -103,6 +105,7 @@ int Compiler::declareLocal(Procedure *proc, const QString &name, int line)
 
 void Compiler::declareLocals(Block &block, Procedure *proc)
 {
+    StackGuard::check();
     for (StmtPtr &sp : block) {
         Stmt *s = sp.get();
         switch (s->kind) {
@@ -359,12 +362,20 @@ void Compiler::resolveStandalone(ExprPtr &expr, Procedure *proc, ClassDef *cls)
 
 void Compiler::resolveBlock(Block &block, Scope &scope)
 {
-    for (StmtPtr &s : block)
-        resolveStmt(s.get(), scope);
+    for (StmtPtr &s : block) {
+        try {
+            resolveStmt(s.get(), scope);
+        } catch (ScriptError &e) {
+            if (!e.positioned())
+                e.setPosition(s->line, 1, Lexer::lineText(m_chunk->source, s->line));
+            throw;
+        }
+    }
 }
 
 void Compiler::resolveStmt(Stmt *s, Scope &scope)
 {
+    StackGuard::check();
     switch (s->kind) {
     case StmtKind::Call: resolveExpr(static_cast<CallStmt *>(s)->call.get(), scope); break;
     case StmtKind::Assign: {
@@ -440,6 +451,7 @@ void Compiler::resolveStmt(Stmt *s, Scope &scope)
 
 void Compiler::resolveExpr(Expr *e, Scope &scope)
 {
+    StackGuard::check();
     switch (e->kind) {
     case ExprKind::Name: {
         auto *n = static_cast<NameExpr *>(e);

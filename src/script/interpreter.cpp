@@ -347,6 +347,7 @@ void Interpreter::initArrays(Value *frameSlots, const std::vector<ArrayInit> &ar
 
 Interpreter::Flow Interpreter::execBlock(Block &block)
 {
+    StackGuard::check();
     std::size_t i = 0;
     const std::size_t n = block.size();
     for (;;) {
@@ -365,8 +366,9 @@ Interpreter::Flow Interpreter::execBlock(Block &block)
             m_err->set(e);
             ++i;
         } catch (const std::bad_alloc &) {
+            // No line text: building it would need memory.
             ScriptError e(err::OutOfMemory);
-            positionError(e, block[i]->line);
+            e.setPosition(block[i]->line, 0, QString());
             if (!m_frame->resumeNext)
                 throw e;
             m_err->set(e);

@@ -132,6 +132,9 @@ QString errorDescription(int number)
 {
     if (number == err::Timeout)
         return QStringLiteral("Script execution was stopped: time-out expired");
+    // Built without allocating: it is raised when memory has run out.
+    if (number == err::OutOfMemory)
+        return QStringLiteral("Out of memory");
     const auto it = descriptions().constFind(number);
     if (it == descriptions().constEnd())
         return QStringLiteral("Unknown runtime error");
