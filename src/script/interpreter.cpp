@@ -90,6 +90,7 @@ public:
         if (m_i.m_running++ == 0) {
             m_i.m_startTick = core::tickCount();
             m_i.m_pausedMs = 0;
+            m_i.m_stopRequested = false;
             m_i.m_steps = kStepsPerCheck;
             m_i.m_depth = 0;
         }
@@ -317,14 +318,47 @@ Value Interpreter::eval(const QString &expression)
     return eval(e.get());
 }
 
+bool Interpreter::timeoutPassed()
+{
+    if (m_stopRequested)
+        return true;
+    if (m_timeoutMs <= 0 || m_running == 0)
+        return false;
+    const std::uint32_t elapsed = core::tickCount() - m_startTick - m_pausedMs;
+    if (elapsed <= std::uint32_t(m_timeoutMs))
+        return false;
+    bool stop = true;
+    if (m_askStop) {
+        // A question to a person: the wait is no part of the script's time.
+        TimeoutPause pause(*this);
+        stop = m_askStop();
+    }
+    if (stop) {
+        m_stopRequested = true;
+        return true;
+    }
+    // Another period from now.
+    m_startTick = core::tickCount();
+    m_pausedMs = 0;
+    return false;
+}
+
 void Interpreter::checkDeadline()
 {
     m_steps = kStepsPerCheck;
-    if (m_timeoutMs <= 0 || m_running == 0)
-        return;
-    const std::uint32_t elapsed = core::tickCount() - m_startTick - m_pausedMs;
-    if (elapsed > std::uint32_t(m_timeoutMs))
+    if (timeoutPassed())
         throw ScriptError(err::Timeout);
+}
+
+bool Interpreter::pollTimeOut() noexcept
+{
+    try {
+        return timeoutPassed();
+    } catch (...) {
+        // The question could not be asked: the script goes on; its own next look at the clock
+        // asks again.
+        return false;
+    }
 }
 
 void Interpreter::positionError(ScriptError &e, int line)
@@ -1320,7 +1354,11 @@ Value Interpreter::invokeHost(HostObject *o, int id, InvokeKind kind, std::span<
             if (args[0].kind() != Value::Integer && args[0].kind() != Value::Long)
                 args[0] = Value::longValue(conv::toLong(args[0], m_locale));
         }
-        return o->invoke(id, kind, args);
+        Value result = o->invoke(id, kind, args);
+        // Native work that polled the time-out and was told to stop ends the script here.
+        if (m_stopRequested)
+            throw ScriptError(err::Timeout);
+        return result;
     } catch (ScriptError &) {
         throw;
     } catch (const core::SilentAbort &) {

@@ -30,9 +30,20 @@ public:
 
     void setLocale(const ScriptLocale &locale) { m_locale = locale; }
     const ScriptLocale &locale() const { return m_locale; }
-    // Milliseconds a call of addCode/eval may run; <= 0 = no limit.
+    // Milliseconds a call of addCode/eval runs before the time-out handler is asked whether to
+    // stop it; <= 0 = never asked.
     void setTimeout(int ms) { m_timeoutMs = ms; }
     int timeout() const { return m_timeoutMs; }
+    // Asked each time a period of timeout() ms has passed: true stops the script (error
+    // 0x80004004, which On Error cannot catch), false lets it run another period. Without a
+    // handler the script stops at the first time-out. Time spent inside the handler does not count.
+    void setTimeoutHandler(std::function<bool()> askStop) { m_askStop = std::move(askStop); }
+    // For native code working for a script (an SQL statement run through the script's
+    // "connection"): true when the running script is to stop. Applies the time-out rule: once the
+    // period has passed the handler is asked (at most once per period, the next period starts when
+    // it says No); after a Yes it keeps answering true, and the script itself stops at its next
+    // statement. Never throws; false when no script runs.
+    bool pollTimeOut() noexcept;
     // Longest text a script may build (characters); beyond it "Out of string space".
     void setMaxStringLength(qsizetype chars) { m_maxString = chars; }
     qsizetype maxStringLength() const { return m_maxString; }
@@ -186,6 +197,8 @@ private:
             checkDeadline();
     }
     void checkDeadline();
+    // The time-out rule (see pollTimeOut): true when the script is to stop.
+    bool timeoutPassed();
     void initArrays(Value *frameSlots, const std::vector<ArrayInit> &arrays);
 
     ScriptLocale m_locale;
@@ -207,6 +220,8 @@ private:
     int m_steps = 0;
     std::uint32_t m_startTick = 0;
     std::uint32_t m_pausedMs = 0;
+    std::function<bool()> m_askStop;
+    bool m_stopRequested = false;
     bool m_shuttingDown = false;
     std::unordered_set<HostObject *> m_tracked;
     std::uint32_t m_rnd = 0x50000;

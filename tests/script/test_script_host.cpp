@@ -64,7 +64,8 @@ private slots:
     void errorEventAndBox_data();
     void errorEventAndBox();
     void errorBoxWithoutLineText();
-    void timeoutStopsARunningScript();
+    void timeoutAsksWhetherToStop();
+    void nativeWorkPollsTheTimeout();
     void dialogTimeDoesNotCount();
     void msgBoxGoesToTheDialogService();
 
@@ -164,20 +165,66 @@ void ScriptHostTest::errorBoxWithoutLineText()
     QCOMPARE(script::errorBoxText(e), QString::fromUtf8("Источник ошибки: src\r№ строки: 0\rОписание: what"));
 }
 
-void ScriptHostTest::timeoutStopsARunningScript()
+void ScriptHostTest::timeoutAsksWhetherToStop()
 {
     std::uint32_t now = 1000;
     core::setTickSource([&] { return now += 1; });
     script::ScriptHost host;
     QCOMPARE(host.Timeout(), 10000);
     host.setTimeout(500);
-    // Resume Next does not keep a timed-out script going.
+    // No lets the script run another period, Yes stops it; Resume Next does not keep it going.
+    m_dialogs.queueYesNo(false);
+    m_dialogs.queueYesNo(false);
+    m_dialogs.queueYesNo(true);
     QCOMPARE(run(host, QStringLiteral("On Error Resume Next\nDo\n  n = n + 1\nLoop")),
              QString::number(script::err::Timeout));
+    QCOMPARE(m_dialogs.count(QStringLiteral("ask")), 3);
+    QCOMPARE(m_dialogs.lastText(), script::ScriptHost::timeoutQuestion());
     QCOMPARE(host.Error().Line, 2); // the loop statement
+    // Two periods ran before the stop: the loop went on after each No.
+    QVERIFY(host.Eval(QStringLiteral("n")).longVal() > 0 || host.Eval(QStringLiteral("n")).intValue() > 0);
     // The host is usable afterwards, with a fresh time budget.
     QCOMPARE(run(host, QStringLiteral("m = 2")), QString());
     QCOMPARE(host.Eval(QStringLiteral("m")).intValue(), std::int16_t(2));
+}
+
+// A native operation working for a script polls shouldStop(): it asks once the period has passed,
+// once per period, and keeps saying stop after a Yes.
+class PollingObject final : public script::HostObject {
+public:
+    explicit PollingObject(script::ScriptHost &host) : m_host(host) {}
+    QString typeName() const override { return QStringLiteral("Poller"); }
+    int memberId(const QString &) const override { return 1; }
+    script::Value invoke(int, script::InvokeKind, std::span<script::Value> args) override
+    {
+        // Runs "native work" for as many polls as asked, reports the poll at which it stopped.
+        const int polls = args[0].integral();
+        for (int i = 1; i <= polls; ++i) {
+            if (m_host.shouldStop())
+                return script::Value::longValue(i);
+        }
+        return script::Value::longValue(0);
+    }
+
+private:
+    script::ScriptHost &m_host;
+};
+
+void ScriptHostTest::nativeWorkPollsTheTimeout()
+{
+    std::uint32_t now = 0;
+    core::setTickSource([&] { return now += 100; });
+    script::ScriptHost host;
+    host.setTimeout(1000);
+    QVERIFY(!host.shouldStop()); // no script running
+    host.AddObject(QStringLiteral("native"), script::ObjectRef(new PollingObject(host)), false);
+    m_dialogs.queueYesNo(false);
+    m_dialogs.queueYesNo(true);
+    // Each poll advances the clock by 100 ms: the first question comes after about ten polls, the
+    // second a period later; the Yes stops the native work, and the script at its next statement.
+    QCOMPARE(run(host, QStringLiteral("r = native.Work(1000)\nreached = True")), QString::number(script::err::Timeout));
+    QCOMPARE(m_dialogs.count(QStringLiteral("ask")), 2);
+    QVERIFY(host.Eval(QStringLiteral("IsEmpty(reached)")).boolValue());
 }
 
 void ScriptHostTest::dialogTimeDoesNotCount()

@@ -29,6 +29,8 @@ RunResult runScript(const QString &source, const RunOptions &options,
     }
     script::ScriptHost host;
     host.setTimeout(options.timeoutMs);
+    // Nobody to ask: the tool stops a script at its first time-out.
+    host.engine().setTimeoutHandler({});
     host.setLocale(options.localeName.isEmpty() ? script::ScriptLocale::system()
                                                 : script::ScriptLocale::fromName(options.localeName));
     const script::ScriptLocale *locale = &host.locale();
