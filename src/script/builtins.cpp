@@ -426,7 +426,14 @@ Value fCLng(Interpreter &in, Args a) { return Value::longValue(conv::toLong(nonN
 Value fCDbl(Interpreter &in, Args a) { return Value::real(conv::toDouble(nonNull(in, a), in.locale())); }
 Value fCSng(Interpreter &in, Args a) { return Value::single(conv::toSingle(nonNull(in, a), in.locale())); }
 Value fCBool(Interpreter &in, Args a) { return Value::boolean(conv::toBool(nonNull(in, a), in.locale())); }
-Value fCByte(Interpreter &in, Args a) { return Value::byte(conv::toByte(nonNull(in, a), in.locale())); }
+Value fCByte(Interpreter &in, Args a)
+{
+    const Value v = nonNull(in, a);
+    // True is all bits set: 255 as a Byte.
+    if (v.kind() == Value::Boolean)
+        return Value::byte(v.boolValue() ? 255 : 0);
+    return Value::byte(conv::toByte(v, in.locale()));
+}
 Value fCCur(Interpreter &in, Args a) { return Value::currency(conv::toCurrency(nonNull(in, a), in.locale())); }
 Value fCDate(Interpreter &in, Args a) { return Value::date(conv::toDate(nonNull(in, a), in.locale())); }
 

@@ -65,6 +65,8 @@ private slots:
     void errorEventAndBox();
     void errorBoxWithoutLineText();
     void timeoutAsksWhetherToStop();
+    void extremeScriptsEndCleanly_data();
+    void extremeScriptsEndCleanly();
     void nativeWorkPollsTheTimeout();
     void dialogTimeDoesNotCount();
     void msgBoxGoesToTheDialogService();
@@ -225,6 +227,39 @@ void ScriptHostTest::nativeWorkPollsTheTimeout()
     QCOMPARE(run(host, QStringLiteral("r = native.Work(1000)\nreached = True")), QString::number(script::err::Timeout));
     QCOMPARE(m_dialogs.count(QStringLiteral("ask")), 2);
     QVERIFY(host.Eval(QStringLiteral("IsEmpty(reached)")).boolValue());
+}
+
+// Inputs that once overflowed the stack: long chains of values freed at once, and texts nested or
+// chained deeper than any recursion can follow. Each ends with its result or "Out of stack space".
+void ScriptHostTest::extremeScriptsEndCleanly_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("list of 100000 instances")
+        << QStringLiteral("Class N : Public n : End Class\nSet h = Nothing\n"
+                          "For i = 1 To 100000 : Set x = New N : Set x.n = h : Set h = x : Next\n"
+                          "Set x = Nothing : Set h = Nothing")
+        << QString();
+    QTest::newRow("300000 nested arrays") << QStringLiteral("For i = 1 To 300000 : a = Array(a) : Next\na = Empty") << QString();
+    QTest::newRow("100000 nested dictionaries")
+        << QStringLiteral("Set d = Nothing\nFor i = 1 To 100000\n Set e = CreateObject(\"Scripting.Dictionary\")\n"
+                          " e.Add 1, d : Set d = e\nNext\nSet e = Nothing : Set d = Nothing")
+        << QString();
+    QTest::newRow("expression of 200000 terms") << QStringLiteral("x = 1") + QStringLiteral("+1").repeated(200000) << QStringLiteral("28");
+    QTest::newRow("200000 members in a chain") << QStringLiteral("x = a") + QStringLiteral(".b").repeated(200000) << QStringLiteral("28");
+    QTest::newRow("20000 nested For loops")
+        << QStringLiteral("For i = 1 To 1\n").repeated(20000) + QStringLiteral("Next\n").repeated(20000) << QStringLiteral("28");
+}
+
+void ScriptHostTest::extremeScriptsEndCleanly()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, result);
+    script::ScriptHost host;
+    host.setTimeout(0);
+    QCOMPARE(run(host, code), result);
+    // The host goes on working.
+    QCOMPARE(run(host, QStringLiteral("y = 1 + 1")), QString());
 }
 
 void ScriptHostTest::dialogTimeDoesNotCount()
