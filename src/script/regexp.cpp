@@ -59,13 +59,23 @@ const QRegularExpression &RegExp::compiled()
 
 bool RegExp::test(const QString &text) { return compiled().match(text).hasMatch(); }
 
+QRegularExpression::MatchOptions RegExp::matchOptions(const QString &text)
+{
+    // The library checks the whole text on every call, which makes a search for many matches
+    // quadratic; a text checked once here is not checked again. Texts with lone surrogates keep
+    // the check (the unchecked search would read them wrongly).
+    return text.isValidUtf16() ? QRegularExpression::DontCheckSubjectStringMatchOption
+                               : QRegularExpression::NoMatchOption;
+}
+
 Value RegExp::execute(const QString &text)
 {
     const QRegularExpression &re = compiled();
+    const auto options = matchOptions(text);
     std::vector<Value> matches;
     qsizetype pos = 0;
     while (pos <= text.size()) {
-        const QRegularExpressionMatch m = re.match(text, pos);
+        const QRegularExpressionMatch m = re.match(text, pos, QRegularExpression::NormalMatch, options);
         if (!m.hasMatch())
             break;
         std::vector<Value> groups;
@@ -84,11 +94,12 @@ QString RegExp::replace(const QString &text, const QString &replacement)
 {
     const QRegularExpression &re = compiled();
     const int groups = re.captureCount();
+    const auto options = matchOptions(text);
     QString out;
     qsizetype copied = 0;
     qsizetype pos = 0;
     while (pos <= text.size()) {
-        const QRegularExpressionMatch m = re.match(text, pos);
+        const QRegularExpressionMatch m = re.match(text, pos, QRegularExpression::NormalMatch, options);
         if (!m.hasMatch())
             break;
         const qsizetype start = m.capturedStart(0), end = m.capturedEnd(0);

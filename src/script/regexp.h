@@ -30,6 +30,7 @@ public:
 
 private:
     const QRegularExpression &compiled();
+    static QRegularExpression::MatchOptions matchOptions(const QString &text);
 
     QString m_pattern;
     bool m_ignoreCase = false;
