@@ -9,6 +9,7 @@
 #include "script/script_error.h"
 #include "script/script_failure.h"
 #include "script/script_host.h"
+#include "script_file.h"
 
 #include <QtTest>
 
@@ -64,6 +65,8 @@ private slots:
     void errorEventAndBox_data();
     void errorEventAndBox();
     void errorBoxWithoutLineText();
+    void scriptFilesDecode_data();
+    void scriptFilesDecode();
     void timeoutAsksWhetherToStop();
     void extremeScriptsEndCleanly_data();
     void extremeScriptsEndCleanly();
@@ -165,6 +168,44 @@ void ScriptHostTest::errorBoxWithoutLineText()
     e.Line = 0;
     e.Description = QStringLiteral("what");
     QCOMPARE(script::errorBoxText(e), QString::fromUtf8("Источник ошибки: src\r№ строки: 0\rОписание: what"));
+}
+
+// vbsrun's reading of script files: one encoding per file, a warning naming the first line that
+// was evidently written in another.
+void ScriptHostTest::scriptFilesDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    const QString privet = QString::fromUtf8("привет");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    const QString plain = QStringLiteral("x=") + privet;
+    for (QChar c : plain) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("UTF-16 LE") << le << QStringLiteral("x=") + privet << QString();
+    QTest::newRow("UTF-16 BE") << be << QStringLiteral("x=") + privet << QString();
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFx=") + privet.toUtf8() << QStringLiteral("x=") + privet << QString();
+    const QByteArray cp1251("\xEF\xF0\xE8\xE2\xE5\xF2");
+    QTest::newRow("Windows-1251") << QByteArray("x=") + cp1251 << QStringLiteral("x=") + privet << QString();
+    QTest::newRow("Windows-1251 with a UTF-8 line")
+        << QByteArray("a=") + cp1251 + "\r\nb=1\r\nc=" + privet.toUtf8() + "\r\n"
+        << QString() << QStringLiteral("line 3 is UTF-8 but the file is read as Windows-1251");
+}
+
+void ScriptHostTest::scriptFilesDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    QString note;
+    const QString decoded = vbsrun::decodeScript(bytes, &note);
+    if (!text.isNull())
+        QCOMPARE(decoded, text);
+    else
+        QVERIFY(decoded.startsWith(QString::fromUtf8("a=привет\r\n")));
+    QCOMPARE(note, warning);
 }
 
 void ScriptHostTest::timeoutAsksWhetherToStop()
