@@ -116,6 +116,114 @@ Value fInStr(Interpreter &in, Args a)
     return Value::longValue(std::int32_t(s1.indexOf(s2, start - 1, cs) + 1));
 }
 
+// --- byte functions: a text seen as its UTF-16 code units, low byte first -------------------------
+
+QByteArray textBytes(const QString &s)
+{
+    QByteArray b;
+    b.reserve(s.size() * 2);
+    for (QChar c : s)
+        b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return b;
+}
+
+// Bytes back to a text; an odd last byte becomes a character of its own.
+QString bytesText(const QByteArray &b)
+{
+    QString s;
+    s.reserve(b.size() / 2 + 1);
+    qsizetype i = 0;
+    for (; i + 1 < b.size(); i += 2)
+        s += QChar(char16_t(std::uint8_t(b[i]) | (std::uint8_t(b[i + 1]) << 8)));
+    if (i < b.size())
+        s += QChar(char16_t(std::uint8_t(b[i])));
+    return s;
+}
+
+Value fLenB(Interpreter &in, Args a)
+{
+    const Value v = arg(in, a, 0);
+    if (v.isNull())
+        return v;
+    return Value::longValue(std::int32_t(conv::toString(v, in.locale()).size() * 2));
+}
+
+// LeftB, RightB and MidB: which bytes to keep of n.
+Value byteSlice(Interpreter &in, const Value &v, int from, int count)
+{
+    if (v.isNull())
+        return v;
+    const QByteArray b = textBytes(conv::toString(v, in.locale()));
+    return text(in, bytesText(b.mid(std::min<qsizetype>(from, b.size()), count)));
+}
+
+Value fLeftB(Interpreter &in, Args a)
+{
+    const int n = lng(in, a[1]);
+    if (n < 0)
+        raise(err::InvalidCall);
+    return byteSlice(in, arg(in, a, 0), 0, n);
+}
+
+Value fRightB(Interpreter &in, Args a)
+{
+    const int n = lng(in, a[1]);
+    if (n < 0)
+        raise(err::InvalidCall);
+    const Value v = arg(in, a, 0);
+    const int size = v.isNull() ? 0 : int(conv::toString(v, in.locale()).size() * 2);
+    return byteSlice(in, v, std::max(0, size - n), n);
+}
+
+Value fMidB(Interpreter &in, Args a)
+{
+    const int start = lng(in, a[1]);
+    const int count = given(a, 2) ? lng(in, a[2]) : -1;
+    if (start < 1 || (given(a, 2) && count < 0))
+        raise(err::InvalidCall);
+    return byteSlice(in, arg(in, a, 0), start - 1, count);
+}
+
+Value fInStrB(Interpreter &in, Args a)
+{
+    std::size_t i = 0;
+    int start = 1;
+    if (a.size() >= 3) {
+        start = lng(in, a[0]);
+        i = 1;
+    }
+    if (start < 1)
+        raise(err::InvalidCall);
+    const Value v1 = arg(in, a, i), v2 = arg(in, a, i + 1);
+    if (v1.isNull() || v2.isNull())
+        return Value::null();
+    const QByteArray b1 = textBytes(conv::toString(v1, in.locale())), b2 = textBytes(conv::toString(v2, in.locale()));
+    if (start > b1.size())
+        return Value::longValue(0);
+    if (b2.isEmpty())
+        return Value::longValue(start);
+    return Value::longValue(std::int32_t(b1.indexOf(b2, start - 1) + 1));
+}
+
+Value fAscB(Interpreter &in, Args a)
+{
+    const Value v = arg(in, a, 0);
+    if (v.isNull())
+        raise(err::InvalidUseOfNull);
+    const QString s = conv::toString(v, in.locale());
+    if (s.isEmpty())
+        raise(err::InvalidCall);
+    return Value::byte(std::uint8_t(s[0].unicode() & 0xFF));
+}
+
+Value fChrB(Interpreter &in, Args a)
+{
+    const int n = lng(in, a[0]);
+    if (n < 0 || n > 255)
+        raise(err::InvalidCall);
+    return Value::string(QString(QChar(char16_t(n))));
+}
+
 Value fInStrRev(Interpreter &in, Args a)
 {
     const Value v1 = arg(in, a, 0), v2 = arg(in, a, 1);
@@ -1012,7 +1120,8 @@ Value fArray(Interpreter &, Args a)
 
 Value bound(Interpreter &in, Args a, bool upper)
 {
-    const Value &v = a[0].deref();
+    // An object stands for its default value (which may be an array).
+    const Value v = a[0].deref().isObject() ? in.scalar(a[0].deref()) : a[0].deref();
     if (!v.isArray())
         raise(err::TypeMismatch);
     const int dim = optLong(in, a, 1, 1);
@@ -1134,8 +1243,9 @@ const Builtin kBuiltins[] = {
     {"len", 1, 1, fLen}, {"left", 2, 2, fLeft}, {"right", 2, 2, fRight}, {"mid", 2, 3, fMid},
     {"instr", 2, 4, fInStr}, {"instrrev", 2, 4, fInStrRev}, {"replace", 3, 6, fReplace},
     {"split", 1, 4, fSplit}, {"join", 1, 2, fJoin}, {"filter", 2, 4, fFilter}, {"strcomp", 2, 3, fStrComp},
-    {"strreverse", 1, 1, fStrReverse}, {"asc", 1, 1, fAsc}, {"ascb", 1, 1, fAsc}, {"ascw", 1, 1, fAscW},
-    {"chr", 1, 1, fChr}, {"chrb", 1, 1, fChr}, {"chrw", 1, 1, fChrW}, {"lcase", 1, 1, fLCase},
+    {"strreverse", 1, 1, fStrReverse}, {"asc", 1, 1, fAsc}, {"ascb", 1, 1, fAscB}, {"ascw", 1, 1, fAscW},
+    {"chr", 1, 1, fChr}, {"chrb", 1, 1, fChrB}, {"chrw", 1, 1, fChrW}, {"lenb", 1, 1, fLenB},
+    {"leftb", 2, 2, fLeftB}, {"rightb", 2, 2, fRightB}, {"midb", 2, 3, fMidB}, {"instrb", 2, 3, fInStrB}, {"lcase", 1, 1, fLCase},
     {"ucase", 1, 1, fUCase}, {"trim", 1, 1, fTrim}, {"ltrim", 1, 1, fLTrim}, {"rtrim", 1, 1, fRTrim},
     {"space", 1, 1, fSpace}, {"string", 2, 2, fString}, {"escape", 1, 1, fEscape}, {"unescape", 1, 1, fUnescape},
     {"cstr", 1, 1, fCStr}, {"cint", 1, 1, fCInt}, {"clng", 1, 1, fCLng}, {"cdbl", 1, 1, fCDbl},
