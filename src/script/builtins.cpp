@@ -1229,10 +1229,14 @@ Value fSetLocale(Interpreter &in, Args a)
     const int old = in.locale().lcid;
     if (given(a, 0)) {
         const Value v = arg(in, a, 0);
-        if (v.kind() == Value::String)
+        if (v.kind() == Value::String) {
             in.setLocale(ScriptLocale::fromName(v.str()));
-        else
-            in.setLocale(conv::toLong(v, in.locale()) == 1049 ? ScriptLocale::russian() : ScriptLocale::english());
+        } else {
+            ScriptLocale l;
+            if (!ScriptLocale::fromLcid(conv::toLong(v, in.locale()), l))
+                raise(err::InvalidCall);
+            in.setLocale(l);
+        }
     }
     return Value::longValue(old);
 }

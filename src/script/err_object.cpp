@@ -23,6 +23,8 @@ void ErrObject::set(const ScriptError &e)
     m_number = e.number();
     m_description = e.description();
     m_source = e.source();
+    m_helpFile = e.helpFile();
+    m_helpContext = e.helpContext();
 }
 
 void ErrObject::clear()
@@ -80,7 +82,12 @@ Value ErrObject::invoke(int id, InvokeKind kind, std::span<Value> args)
     case Raise: {
         expectArgs(args, 1, 5);
         // The interpreter converts the number before it gets here (see Interpreter::invokeHost).
-        const int number = args[0].isIntegral() ? args[0].integral() : int(args[0].doubleValue());
+        int number = args[0].isIntegral() ? args[0].integral() : int(args[0].doubleValue());
+        // 0 is no error to raise; the engine's own errors given as HRESULTs are their numbers.
+        if (number == 0)
+            number = err::InvalidCall;
+        else if ((quint32(number) & 0xFFFF0000u) == 0x800A0000u)
+            number = int(quint32(number) & 0xFFFFu);
         QString description;
         if (args.size() > 2 && args[2].kind() == Value::String)
             description = args[2].str();
@@ -89,6 +96,9 @@ Value ErrObject::invoke(int id, InvokeKind kind, std::span<Value> args)
             e = ScriptError(number);
         if (args.size() > 1 && args[1].kind() == Value::String)
             e.setSource(args[1].str());
+        const QString helpFile = args.size() > 3 && args[3].kind() == Value::String ? args[3].str() : QString();
+        const int helpContext = args.size() > 4 && args[4].isNumericKind() ? int(args[4].isIntegral() ? args[4].integral() : args[4].doubleValue()) : 0;
+        e.setHelp(helpFile, helpContext);
         throw e;
     }
     default:

@@ -107,6 +107,14 @@ public:
     QString fullDescription() const;
     const QString &source() const noexcept { return m_source; }
     void setSource(const QString &source) { m_source = source; }
+    // Err.Raise's help file and context (empty and 0 for the engine's own errors).
+    const QString &helpFile() const noexcept { return m_helpFile; }
+    int helpContext() const noexcept { return m_helpContext; }
+    void setHelp(const QString &file, int context)
+    {
+        m_helpFile = file;
+        m_helpContext = context;
+    }
     bool trappable() const noexcept { return m_trappable; }
     void setTrappable(bool t) { m_trappable = t; }
 
@@ -129,6 +137,8 @@ private:
     QString m_description;
     QString m_name;
     QString m_source;
+    QString m_helpFile;
+    int m_helpContext = 0;
     bool m_trappable = true;
     int m_line = 0;
     int m_column = 0;
