@@ -232,7 +232,7 @@ Value fInStrRev(Interpreter &in, Args a)
     if (start == 0 || start < -1)
         raise(err::InvalidCall);
     if (v1.isNull() || v2.isNull())
-        return Value::null();
+        raise(err::InvalidUseOfNull);
     const QString s1 = conv::toString(v1, in.locale()), s2 = conv::toString(v2, in.locale());
     const int from = start == -1 ? int(s1.size()) : start;
     if (from > s1.size())
@@ -250,7 +250,7 @@ Value fReplace(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
     const QString s = conv::toString(v, in.locale());
     const QString find = str(in, a[1]);
     const QString repl = str(in, a[2]);
@@ -594,7 +594,7 @@ Value fSgn(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
     const double d = conv::toDouble(v, in.locale());
     return Value::integer(std::int16_t(d > 0 ? 1 : d < 0 ? -1 : 0));
 }
@@ -1215,7 +1215,13 @@ Value fGetRef(Interpreter &in, Args a)
 
 Value fRGB(Interpreter &in, Args a)
 {
-    auto part = [&](std::size_t i) { return std::clamp(lng(in, a[i]), 0, 255); };
+    // Parts above 255 count as 255; a negative part is an invalid argument.
+    auto part = [&](std::size_t i) {
+        const int v = lng(in, a[i]);
+        if (v < 0)
+            raise(err::InvalidCall);
+        return std::min(v, 255);
+    };
     return Value::longValue(part(0) + part(1) * 256 + part(2) * 65536);
 }
 
@@ -1232,9 +1238,11 @@ Value fSetLocale(Interpreter &in, Args a)
         if (v.kind() == Value::String) {
             in.setLocale(ScriptLocale::fromName(v.str()));
         } else {
+            if (v.isNull())
+                raise(err::InvalidUseOfNull);
             ScriptLocale l;
             if (!ScriptLocale::fromLcid(conv::toLong(v, in.locale()), l))
-                raise(err::InvalidCall);
+                raise(err::LocaleNotSupported);
             in.setLocale(l);
         }
     }

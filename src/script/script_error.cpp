@@ -50,6 +50,7 @@ const QHash<int, const char *> &descriptions()
         {445, "Object doesn't support this action"},
         {446, "Object doesn't support named arguments"},
         {447, "Object doesn't support current locale setting"},
+        {447, "Object doesn't support current locale setting"},
         {448, "Named argument not found"},
         {449, "Argument not optional"},
         {450, "Wrong number of arguments or invalid property assignment"},

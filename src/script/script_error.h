@@ -30,6 +30,7 @@ constexpr int NamedArgs = 446;
 constexpr int ArgNotOptional = 449;
 constexpr int WrongArgCount = 450;
 constexpr int NotCollection = 451;
+constexpr int LocaleNotSupported = 447;
 constexpr int KeyExists = 457;
 constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;

@@ -1,4 +1,5 @@
-' SetLocale switches number and date formats; it returns the previous locale number.
+' SetLocale switches number and date formats; it returns the previous locale number. A number it does
+' not know is error 447.
 WScript.Echo GetLocale()
 ' expect: 1033
 x = SetLocale(1031)
@@ -17,4 +18,4 @@ WScript.Echo Replace(FormatNumber(1234.5), ChrW(160), "_")
 ' expect: 1_234,50
 On Error Resume Next
 SetLocale 12345 : WScript.Echo Err.Number, GetLocale()
-' expect: 5 1049
+' expect: 447 1049
