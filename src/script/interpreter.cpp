@@ -14,6 +14,7 @@
 #include "script/script_instance.h"
 #include "script/stack_guard.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -421,6 +422,10 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         // else cannot be called.
         if (c->kind == ExprKind::Name) {
             auto *n = static_cast<NameExpr *>(c);
+            // The numeric conversions called as statements: their result has no place to go, which
+            // the reference engine reports as an unsupported type.
+            if (n->nk == NameKind::Builtin && isNumericConversion(n->key))
+                raise(err::UnsupportedType, n->name);
             if (n->args.empty() && !n->parens && isVariable(n)) {
                 if (!v.isObject() || !v.obj())
                     raise(err::TypeMismatch, n->name);
@@ -759,8 +764,9 @@ void Interpreter::execAssign(AssignStmt *s)
 void Interpreter::execReDim(ReDimStmt *s)
 {
     for (auto &item : s->items) {
+        // A fixed array refuses ReDim before its bounds are read; ReDim Preserve reads them first.
         Value *var = variable(static_cast<NameExpr *>(item.target.get()), true);
-        if (var && var->isArray() && var->arr()->fixed)
+        if (!s->preserve && var && var->isArray() && var->arr()->fixed)
             raise(err::ArrayFixed);
         std::vector<std::int32_t> upper;
         for (auto &b : item.bounds)
@@ -1065,6 +1071,14 @@ Value *Interpreter::variable(NameExpr *n, bool write)
     default:
         return nullptr;
     }
+}
+
+bool Interpreter::isNumericConversion(const QString &key)
+{
+    static const QSet<QString> names{QStringLiteral("cbyte"), QStringLiteral("ccur"), QStringLiteral("cdate"),
+                                     QStringLiteral("cdbl"), QStringLiteral("clng"), QStringLiteral("cint"),
+                                     QStringLiteral("csng")};
+    return names.contains(key);
 }
 
 bool Interpreter::isVariable(NameExpr *n)

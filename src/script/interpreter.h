@@ -164,6 +164,7 @@ private:
     Value *byRefTarget(Expr *e);
     // n names a variable (not a procedure, constant or built-in).
     bool isVariable(NameExpr *n);
+    static bool isNumericConversion(const QString &key);
     Value applyArgs(const Value &v, ExprList &args, bool parens, const QString &name);
     Value &element(Value &arrayValue, std::span<Value> indices, bool write);
     void evalArgs(ExprList &args, std::vector<Value> &out);

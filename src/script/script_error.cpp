@@ -58,6 +58,7 @@ const QHash<int, const char *> &descriptions()
         {453, "Specified DLL function not found"},
         {457, "This key is already associated with an element of this collection"},
         {458, "Variable uses an Automation type not supported in VBScript"},
+        {458, "Variable uses an Automation type not supported in VBScript"},
         {462, "The remote server machine does not exist or is unavailable"},
         {481, "Invalid picture"},
         {500, "Variable is undefined"},

@@ -32,6 +32,7 @@ constexpr int WrongArgCount = 450;
 constexpr int NotCollection = 451;
 constexpr int LocaleNotSupported = 447;
 constexpr int KeyExists = 457;
+constexpr int UnsupportedType = 458;
 constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;
 constexpr int UnqualifiedReference = 505;
