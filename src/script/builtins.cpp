@@ -220,7 +220,7 @@ Value fChrB(Interpreter &in, Args a)
 {
     const int n = lng(in, a[0]);
     if (n < 0 || n > 255)
-        raise(err::InvalidCall);
+        raise(err::Overflow);
     return Value::string(QString(QChar(char16_t(n))));
 }
 
@@ -1235,8 +1235,15 @@ Value fSetLocale(Interpreter &in, Args a)
     const int old = in.locale().lcid;
     if (given(a, 0)) {
         const Value v = arg(in, a, 0);
-        if (v.kind() == Value::String) {
+        bool numeric = false;
+        const int lcid = v.kind() == Value::String ? v.str().trimmed().toInt(&numeric) : 0;
+        if (v.kind() == Value::String && !numeric) {
             in.setLocale(ScriptLocale::fromName(v.str()));
+        } else if (numeric) {
+            ScriptLocale l;
+            if (!ScriptLocale::fromLcid(lcid, l))
+                raise(err::LocaleNotSupported);
+            in.setLocale(l);
         } else {
             if (v.isNull())
                 raise(err::InvalidUseOfNull);
