@@ -642,15 +642,23 @@ Value fRound(Interpreter &in, Args a)
 
 // --- checks --------------------------------------------------------------------------------
 
-// IsNumeric and IsDate of an object: False, even when its default value would say yes (and no
-// error when it has none).
-bool isObjectArgument(const Value &v) { return v.deref().isObject(); }
+// IsNumeric and IsDate of an object look at its default value; an object without one (or
+// Nothing) is simply not a number or date, no error.
+bool valueOrNothing(Interpreter &in, const Value &argument, Value &out)
+{
+    try {
+        out = in.scalar(argument);
+        return true;
+    } catch (const ScriptError &) {
+        return false;
+    }
+}
 
 Value fIsNumeric(Interpreter &in, Args a)
 {
-    if (isObjectArgument(a[0]))
+    Value v;
+    if (!valueOrNothing(in, a[0], v))
         return Value::boolean(false);
-    const Value v = arg(in, a, 0);
     if (v.kind() == Value::Date)
         return Value::boolean(false);
     return Value::boolean(conv::isNumeric(v, in.locale()));
@@ -658,9 +666,9 @@ Value fIsNumeric(Interpreter &in, Args a)
 
 Value fIsDate(Interpreter &in, Args a)
 {
-    if (isObjectArgument(a[0]))
+    Value v;
+    if (!valueOrNothing(in, a[0], v))
         return Value::boolean(false);
-    const Value v = arg(in, a, 0);
     if (v.kind() == Value::Date)
         return Value::boolean(true);
     if (v.kind() != Value::String)
