@@ -423,7 +423,7 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         if (c->kind == ExprKind::Name) {
             auto *n = static_cast<NameExpr *>(c);
             // The numeric conversions called as statements: their result has no place to go, which
-            // the reference engine reports as an unsupported type.
+            // VBScript reports as an unsupported type.
             if (n->nk == NameKind::Builtin && isNumericConversion(n->key))
                 raise(err::UnsupportedType, n->name);
             if (n->args.empty() && !n->parens && isVariable(n)) {

@@ -1,4 +1,4 @@
-' Statement layouts the reference engine accepts.
+' Statement layouts VBScript accepts besides the usual ones.
 If False Then x = 1 Else x = 2 End If
 WScript.Echo x
 ' expect: 2
