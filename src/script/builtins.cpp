@@ -344,6 +344,8 @@ Value fJoin(Interpreter &in, Args a)
 Value fFilter(Interpreter &in, Args a)
 {
     const Value v = a[0].deref();
+    if (v.isNull() || in.scalar(a[1]).isNull())
+        raise(err::InvalidUseOfNull);
     const ArrayData *arr = oneDimArray(v);
     const QString match = str(in, a[1]);
     const bool include = given(a, 2) ? conv::toBool(in.scalar(a[2]), in.locale()) : true;
@@ -779,7 +781,10 @@ Value fDateValue(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
+    // A date in text (or a date); a plain number is no date text.
+    if (v.kind() != Value::String && v.kind() != Value::Date)
+        raise(err::TypeMismatch);
     return Value::date(std::trunc(conv::toDate(v, in.locale())));
 }
 
@@ -787,7 +792,7 @@ Value fTimeValue(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
     const double d = conv::toDate(v, in.locale());
     return Value::date(std::fabs(d - std::trunc(d)));
 }

@@ -10,8 +10,14 @@ x = Sgn(Null) : WScript.Echo Err.Number : Err.Clear
 x = Replace(Null, "a", "b") : WScript.Echo Err.Number : Err.Clear
 x = RGB(-1, 0, 0) : WScript.Echo Err.Number : Err.Clear
 Call CInt("5") : WScript.Echo Err.Number : Err.Clear
+x = Filter(Null, "a") : WScript.Echo Err.Number : Err.Clear
+x = DateValue(Null) : WScript.Echo Err.Number : Err.Clear
+x = DateValue(44000) : WScript.Echo Err.Number : Err.Clear
 ' expect: 5
 ' expect: 94
 ' expect: 94
 ' expect: 5
 ' expect: 458
+' expect: 94
+' expect: 94
+' expect: 13
