@@ -327,15 +327,23 @@ const ArrayData *oneDimArray(const Value &v)
 Value fJoin(Interpreter &in, Args a)
 {
     const Value v = a[0].deref();
-    const ArrayData *arr = oneDimArray(v);
+    if (v.isNull())
+        raise(err::InvalidUseOfNull);
+    if (v.isObject())
+        raise(err::NotSupported);
+    // Join wants a list: more dimensions, or a Null in it, are a type mismatch.
+    if (!v.isArray() || v.arr()->upper.size() > 1)
+        raise(err::TypeMismatch);
+    const ArrayData *arr = v.arr();
     const QString delim = given(a, 1) ? str(in, a[1]) : QStringLiteral(" ");
     QString out;
     for (std::size_t i = 0; i < arr->items.size(); ++i) {
         if (i)
             out += delim;
         const Value item = in.scalar(arr->items[i]);
-        if (!item.isNull())
-            out += conv::toString(item, in.locale());
+        if (item.isNull())
+            raise(err::TypeMismatch);
+        out += conv::toString(item, in.locale());
         in.checkString(out.size());
     }
     return Value::string(std::move(out));

@@ -13,6 +13,7 @@ Call CInt("5") : WScript.Echo Err.Number : Err.Clear
 x = Filter(Null, "a") : WScript.Echo Err.Number : Err.Clear
 x = DateValue(Null) : WScript.Echo Err.Number : Err.Clear
 x = DateValue(44000) : WScript.Echo Err.Number : Err.Clear
+x = Join(Array(1, Null)) : WScript.Echo Err.Number : Err.Clear
 ' expect: 5
 ' expect: 94
 ' expect: 94
@@ -20,4 +21,5 @@ x = DateValue(44000) : WScript.Echo Err.Number : Err.Clear
 ' expect: 458
 ' expect: 94
 ' expect: 94
+' expect: 13
 ' expect: 13
