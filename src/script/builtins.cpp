@@ -1204,8 +1204,10 @@ Value fGetObject(Interpreter &, Args) { raise(err::CannotCreateObject); }
 
 Value fEval(Interpreter &in, Args a)
 {
-    // Anything but a text is its own value.
+    // Anything but a text is its own value (an object's its default value).
     const Value &v = a[0].deref();
+    if (v.isObject())
+        return in.scalar(v);
     if (!v.isString())
         return v;
     return in.eval(v.str());

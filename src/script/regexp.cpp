@@ -9,7 +9,8 @@
 namespace script {
 
 namespace {
-enum { Pattern = 0, IgnoreCase, Global, Multiline, Test, Execute, Replace };
+// No member is the default one: a RegExp has no value of its own.
+enum { Pattern = 1, IgnoreCase, Global, Multiline, Test, Execute, Replace };
 const MemberTable &members()
 {
     static const MemberTable table{{"pattern", Pattern}, {"ignorecase", IgnoreCase}, {"global", Global},

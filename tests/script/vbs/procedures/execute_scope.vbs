@@ -10,8 +10,11 @@ Inside
 ' expect: 20 1 7
 ' Eval of a non-text is the value; Execute and GetRef want texts; incomplete code is a syntax error.
 Dim r
-WScript.Echo Eval(123), IsNull(Eval(Null))
-' expect: 123 -1
+Class Valued
+  Public Default Property Get V : V = "value" : End Property
+End Class
+WScript.Echo Eval(123), IsNull(Eval(Null)), Eval(New Valued)
+' expect: 123 -1 value
 On Error Resume Next
 Execute 42 : WScript.Echo Err.Number : Err.Clear
 Set r = GetRef(Empty) : WScript.Echo Err.Number : Err.Clear
