@@ -856,6 +856,8 @@ Value fWeekdayName(Interpreter &in, Args a)
 
 Value fMonthName(Interpreter &in, Args a)
 {
+    if (arg(in, a, 0).isNull() || (given(a, 1) && in.scalar(a[1]).isNull()))
+        raise(err::InvalidUseOfNull);
     const int m = lng(in, a[0]);
     const bool abbrev = given(a, 1) && conv::toBool(in.scalar(a[1]), in.locale());
     if (m < 1 || m > 12)
@@ -899,10 +901,15 @@ double addMonths(double date, long long months)
 
 Value fDateAdd(Interpreter &in, Args a)
 {
+    // A Null interval or count cannot be added; a Null date gives Null.
+    if (arg(in, a, 0).isNull())
+        raise(err::InvalidUseOfNull);
     const Interval iv = interval(in, a[0]);
     const Value nv = arg(in, a, 1);
     const Value dv = arg(in, a, 2);
-    if (nv.isNull() || dv.isNull())
+    if (nv.isNull())
+        raise(err::InvalidUseOfNull);
+    if (dv.isNull())
         return Value::null();
     const double n = std::trunc(conv::toDouble(nv, in.locale()));
     const double date = conv::toDate(dv, in.locale());

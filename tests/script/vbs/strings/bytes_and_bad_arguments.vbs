@@ -3,7 +3,7 @@ WScript.Echo LenB("ABC"), LeftB("ABC", 4), RightB("ABC", 2), MidB("ABC", 3, 2), 
 ' expect: 6 AB C B 3 65 65
 WScript.Echo IsNull(LenB(Null)), TypeName(LenB("A")), TypeName(AscB("A"))
 ' expect: -1 Long Byte
-' Arguments the functions cannot take.
+' Arguments built-ins cannot take.
 On Error Resume Next
 x = LeftB("ABC", -1) : WScript.Echo Err.Number : Err.Clear
 x = Sgn(Null) : WScript.Echo Err.Number : Err.Clear
@@ -14,6 +14,8 @@ x = Filter(Null, "a") : WScript.Echo Err.Number : Err.Clear
 x = DateValue(Null) : WScript.Echo Err.Number : Err.Clear
 x = DateValue(44000) : WScript.Echo Err.Number : Err.Clear
 x = Join(Array(1, Null)) : WScript.Echo Err.Number : Err.Clear
+x = DateAdd("d", Null, Now) : WScript.Echo Err.Number : Err.Clear
+x = MonthName(1, Null) : WScript.Echo Err.Number : Err.Clear
 ' expect: 5
 ' expect: 94
 ' expect: 94
@@ -23,3 +25,5 @@ x = Join(Array(1, Null)) : WScript.Echo Err.Number : Err.Clear
 ' expect: 94
 ' expect: 13
 ' expect: 13
+' expect: 94
+' expect: 94
