@@ -5,11 +5,14 @@
 //   vbs_fib     recursive fib(24)
 // Prints "bench NAME: ours X ms, baseline Y ms, ratio R" (R = ours / baseline), or says that the
 // reference is not installed. Arguments select benchmarks by name.
+//   vbs_regexp  RegExp.Replace with group references over 100,000 lines, timed inside the script,
+//               against the same replacement done in C++ with QRegularExpression
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -64,6 +67,70 @@ double timeRun(const QString &program, const QStringList &args, QByteArray &out,
     return ms;
 }
 
+constexpr int kRegexpLines = 100000;
+
+const char kRegexpScript[] =
+    "Dim i, parts(), s, re, r, t\r\n"
+    "ReDim parts(99999)\r\n"
+    "For i = 0 To 99999 : parts(i) = \"item\" & i & \" = \" & (i * 7) : Next\r\n"
+    "s = Join(parts, vbLf)\r\n"
+    "Set re = New RegExp\r\n"
+    "re.Pattern = \"^item(\\d+) = (\\d+)$\"\r\n"
+    "re.Global = True : re.Multiline = True\r\n"
+    "t = Timer\r\n"
+    "For i = 1 To 10 : r = re.Replace(s, \"$2 <- $1\") : Next\r\n"
+    "t = Timer - t\r\n"
+    "WScript.Echo Len(r) & \" \" & CLng(t * 100000)\r\n";
+
+// The script's Replace (timed by the script over ten calls, so that building the text does not
+// count and Timer's coarse steps matter little) against QString::replace with the same pattern on
+// the same text; milliseconds per Replace, best of three runs each.
+void benchRegexp(const QString &vbsrun, const QString &dir)
+{
+    const QString file = dir + QStringLiteral("/vbs_regexp.vbs");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(kRegexpScript);
+    f.close();
+    double ours = -1;
+    QByteArray out;
+    qsizetype oursLength = -1;
+    for (int run = 0; run < 3; ++run) {
+        if (timeRun(vbsrun, {QStringLiteral("--locale"), QStringLiteral("en-US"), file}, out) < 0) {
+            std::printf("bench vbs_regexp: ours failed\n");
+            return;
+        }
+        const QList<QByteArray> parts = out.split(' ');
+        const double ms = parts.value(1).toDouble() / 1000.0;
+        oursLength = parts.value(0).toLongLong();
+        if (ours < 0 || ms < ours)
+            ours = ms;
+    }
+    QStringList lines;
+    lines.reserve(kRegexpLines);
+    for (int i = 0; i < kRegexpLines; ++i)
+        lines << QStringLiteral("item%1 = %2").arg(i).arg(i * 7);
+    const QString text = lines.join(QLatin1Char('\n'));
+    double base = -1;
+    qsizetype baseLength = 0;
+    for (int run = 0; run < 3; ++run) {
+        QString copy = text;
+        QElapsedTimer t;
+        t.start();
+        const QRegularExpression re(QStringLiteral("^item(\\d+) = (\\d+)$"), QRegularExpression::MultilineOption);
+        copy.replace(re, QStringLiteral("\\2 <- \\1"));
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        baseLength = copy.size();
+        if (base < 0 || ms < base)
+            base = ms;
+    }
+    if (oursLength != baseLength)
+        std::fprintf(stderr, "bench vbs_regexp: results differ in length: ours %lld, C++ %lld\n", (long long)oursLength,
+                     (long long)baseLength);
+    std::printf("bench vbs_regexp: ours %.1f ms, baseline %.1f ms, ratio %.2f\n", ours, base, ours / base);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,6 +140,8 @@ int main(int argc, char **argv)
     const QString vbsrun = QCoreApplication::applicationDirPath() + QStringLiteral("/vbsrun");
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     QTemporaryDir dir;
+    if (wanted.isEmpty() || wanted.contains(QStringLiteral("vbs_regexp")))
+        benchRegexp(vbsrun, dir.path());
     bool warmed = false;
     for (const Case &c : kCases) {
         const QString name = QString::fromLatin1(c.name);

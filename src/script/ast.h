@@ -64,9 +64,15 @@ struct NameExpr : Expr {
     int hostMember = -1;
 };
 
+// Frees a subtree without recursion: chains such as 1+1+...+1 or a.b.c... are as deep as they
+// are long.
+void releaseTree(ExprPtr &e) noexcept;
+
 struct MemberExpr : Expr {
     MemberExpr() : Expr(ExprKind::Member) {}
-    ExprPtr object;
+    ~MemberExpr() override { releaseTree(object); }
+    ExprPtr object; // null: ".name" outside any With
+
     QString name;
     QString key;
     ExprList args;
@@ -102,11 +108,18 @@ enum class BinOp : std::uint8_t {
 
 struct BinaryExpr : Expr {
     BinaryExpr() : Expr(ExprKind::Binary) {}
+    ~BinaryExpr() override
+    {
+        releaseTree(left);
+        releaseTree(right);
+    }
     BinOp op = BinOp::Add;
     ExprPtr left, right;
     // The right operand is a literal or a plain variable: evaluating it cannot change the left one,
     // so the left one may be read in place (set by the compiler).
     bool rightIsSimple = false;
+    // Comparisons: how the operands were written (ops::Literal bits, set by the compiler).
+    std::uint8_t literals = 0;
 };
 
 // (expr): passes a variable by value even to a ByRef parameter.

@@ -116,6 +116,114 @@ Value fInStr(Interpreter &in, Args a)
     return Value::longValue(std::int32_t(s1.indexOf(s2, start - 1, cs) + 1));
 }
 
+// --- byte functions: a text seen as its UTF-16 code units, low byte first -------------------------
+
+QByteArray textBytes(const QString &s)
+{
+    QByteArray b;
+    b.reserve(s.size() * 2);
+    for (QChar c : s)
+        b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return b;
+}
+
+// Bytes back to a text; an odd last byte becomes a character of its own.
+QString bytesText(const QByteArray &b)
+{
+    QString s;
+    s.reserve(b.size() / 2 + 1);
+    qsizetype i = 0;
+    for (; i + 1 < b.size(); i += 2)
+        s += QChar(char16_t(std::uint8_t(b[i]) | (std::uint8_t(b[i + 1]) << 8)));
+    if (i < b.size())
+        s += QChar(char16_t(std::uint8_t(b[i])));
+    return s;
+}
+
+Value fLenB(Interpreter &in, Args a)
+{
+    const Value v = arg(in, a, 0);
+    if (v.isNull())
+        return v;
+    return Value::longValue(std::int32_t(conv::toString(v, in.locale()).size() * 2));
+}
+
+// LeftB, RightB and MidB: which bytes to keep of n.
+Value byteSlice(Interpreter &in, const Value &v, int from, int count)
+{
+    if (v.isNull())
+        return v;
+    const QByteArray b = textBytes(conv::toString(v, in.locale()));
+    return text(in, bytesText(b.mid(std::min<qsizetype>(from, b.size()), count)));
+}
+
+Value fLeftB(Interpreter &in, Args a)
+{
+    const int n = lng(in, a[1]);
+    if (n < 0)
+        raise(err::InvalidCall);
+    return byteSlice(in, arg(in, a, 0), 0, n);
+}
+
+Value fRightB(Interpreter &in, Args a)
+{
+    const int n = lng(in, a[1]);
+    if (n < 0)
+        raise(err::InvalidCall);
+    const Value v = arg(in, a, 0);
+    const int size = v.isNull() ? 0 : int(conv::toString(v, in.locale()).size() * 2);
+    return byteSlice(in, v, std::max(0, size - n), n);
+}
+
+Value fMidB(Interpreter &in, Args a)
+{
+    const int start = lng(in, a[1]);
+    const int count = given(a, 2) ? lng(in, a[2]) : -1;
+    if (start < 1 || (given(a, 2) && count < 0))
+        raise(err::InvalidCall);
+    return byteSlice(in, arg(in, a, 0), start - 1, count);
+}
+
+Value fInStrB(Interpreter &in, Args a)
+{
+    std::size_t i = 0;
+    int start = 1;
+    if (a.size() >= 3) {
+        start = lng(in, a[0]);
+        i = 1;
+    }
+    if (start < 1)
+        raise(err::InvalidCall);
+    const Value v1 = arg(in, a, i), v2 = arg(in, a, i + 1);
+    if (v1.isNull() || v2.isNull())
+        return Value::null();
+    const QByteArray b1 = textBytes(conv::toString(v1, in.locale())), b2 = textBytes(conv::toString(v2, in.locale()));
+    if (start > b1.size())
+        return Value::longValue(0);
+    if (b2.isEmpty())
+        return Value::longValue(start);
+    return Value::longValue(std::int32_t(b1.indexOf(b2, start - 1) + 1));
+}
+
+Value fAscB(Interpreter &in, Args a)
+{
+    const Value v = arg(in, a, 0);
+    if (v.isNull())
+        raise(err::InvalidUseOfNull);
+    const QString s = conv::toString(v, in.locale());
+    if (s.isEmpty())
+        raise(err::InvalidCall);
+    return Value::byte(std::uint8_t(s[0].unicode() & 0xFF));
+}
+
+Value fChrB(Interpreter &in, Args a)
+{
+    const int n = lng(in, a[0]);
+    if (n < 0 || n > 255)
+        raise(err::Overflow);
+    return Value::string(QString(QChar(char16_t(n))));
+}
+
 Value fInStrRev(Interpreter &in, Args a)
 {
     const Value v1 = arg(in, a, 0), v2 = arg(in, a, 1);
@@ -124,7 +232,7 @@ Value fInStrRev(Interpreter &in, Args a)
     if (start == 0 || start < -1)
         raise(err::InvalidCall);
     if (v1.isNull() || v2.isNull())
-        return Value::null();
+        raise(err::InvalidUseOfNull);
     const QString s1 = conv::toString(v1, in.locale()), s2 = conv::toString(v2, in.locale());
     const int from = start == -1 ? int(s1.size()) : start;
     if (from > s1.size())
@@ -142,7 +250,7 @@ Value fReplace(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
     const QString s = conv::toString(v, in.locale());
     const QString find = str(in, a[1]);
     const QString repl = str(in, a[2]);
@@ -219,15 +327,23 @@ const ArrayData *oneDimArray(const Value &v)
 Value fJoin(Interpreter &in, Args a)
 {
     const Value v = a[0].deref();
-    const ArrayData *arr = oneDimArray(v);
+    if (v.isNull())
+        raise(err::InvalidUseOfNull);
+    if (v.isObject())
+        raise(err::NotSupported);
+    // Join wants a list: more dimensions, or a Null in it, are a type mismatch.
+    if (!v.isArray() || v.arr()->upper.size() > 1)
+        raise(err::TypeMismatch);
+    const ArrayData *arr = v.arr();
     const QString delim = given(a, 1) ? str(in, a[1]) : QStringLiteral(" ");
     QString out;
     for (std::size_t i = 0; i < arr->items.size(); ++i) {
         if (i)
             out += delim;
         const Value item = in.scalar(arr->items[i]);
-        if (!item.isNull())
-            out += conv::toString(item, in.locale());
+        if (item.isNull())
+            raise(err::TypeMismatch);
+        out += conv::toString(item, in.locale());
         in.checkString(out.size());
     }
     return Value::string(std::move(out));
@@ -236,6 +352,8 @@ Value fJoin(Interpreter &in, Args a)
 Value fFilter(Interpreter &in, Args a)
 {
     const Value v = a[0].deref();
+    if (v.isNull() || in.scalar(a[1]).isNull())
+        raise(err::InvalidUseOfNull);
     const ArrayData *arr = oneDimArray(v);
     const QString match = str(in, a[1]);
     const bool include = given(a, 2) ? conv::toBool(in.scalar(a[2]), in.locale()) : true;
@@ -426,7 +544,14 @@ Value fCLng(Interpreter &in, Args a) { return Value::longValue(conv::toLong(nonN
 Value fCDbl(Interpreter &in, Args a) { return Value::real(conv::toDouble(nonNull(in, a), in.locale())); }
 Value fCSng(Interpreter &in, Args a) { return Value::single(conv::toSingle(nonNull(in, a), in.locale())); }
 Value fCBool(Interpreter &in, Args a) { return Value::boolean(conv::toBool(nonNull(in, a), in.locale())); }
-Value fCByte(Interpreter &in, Args a) { return Value::byte(conv::toByte(nonNull(in, a), in.locale())); }
+Value fCByte(Interpreter &in, Args a)
+{
+    const Value v = nonNull(in, a);
+    // True is all bits set: 255 as a Byte.
+    if (v.kind() == Value::Boolean)
+        return Value::byte(v.boolValue() ? 255 : 0);
+    return Value::byte(conv::toByte(v, in.locale()));
+}
 Value fCCur(Interpreter &in, Args a) { return Value::currency(conv::toCurrency(nonNull(in, a), in.locale())); }
 Value fCDate(Interpreter &in, Args a) { return Value::date(conv::toDate(nonNull(in, a), in.locale())); }
 
@@ -479,7 +604,7 @@ Value fSgn(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
     const double d = conv::toDouble(v, in.locale());
     return Value::integer(std::int16_t(d > 0 ? 1 : d < 0 ? -1 : 0));
 }
@@ -527,9 +652,23 @@ Value fRound(Interpreter &in, Args a)
 
 // --- checks --------------------------------------------------------------------------------
 
+// IsNumeric and IsDate of an object look at its default value; an object without one (or
+// Nothing) is simply not a number or date, no error.
+bool valueOrNothing(Interpreter &in, const Value &argument, Value &out)
+{
+    try {
+        out = in.scalar(argument);
+        return true;
+    } catch (const ScriptError &) {
+        return false;
+    }
+}
+
 Value fIsNumeric(Interpreter &in, Args a)
 {
-    const Value v = arg(in, a, 0);
+    Value v;
+    if (!valueOrNothing(in, a[0], v))
+        return Value::boolean(false);
     if (v.kind() == Value::Date)
         return Value::boolean(false);
     return Value::boolean(conv::isNumeric(v, in.locale()));
@@ -537,7 +676,9 @@ Value fIsNumeric(Interpreter &in, Args a)
 
 Value fIsDate(Interpreter &in, Args a)
 {
-    const Value v = arg(in, a, 0);
+    Value v;
+    if (!valueOrNothing(in, a[0], v))
+        return Value::boolean(false);
     if (v.kind() == Value::Date)
         return Value::boolean(true);
     if (v.kind() != Value::String)
@@ -648,7 +789,10 @@ Value fDateValue(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
+    // A date in text (or a date); a plain number is no date text.
+    if (v.kind() != Value::String && v.kind() != Value::Date)
+        raise(err::TypeMismatch);
     return Value::date(std::trunc(conv::toDate(v, in.locale())));
 }
 
@@ -656,7 +800,7 @@ Value fTimeValue(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
     if (v.isNull())
-        return v;
+        raise(err::InvalidUseOfNull);
     const double d = conv::toDate(v, in.locale());
     return Value::date(std::fabs(d - std::trunc(d)));
 }
@@ -712,6 +856,8 @@ Value fWeekdayName(Interpreter &in, Args a)
 
 Value fMonthName(Interpreter &in, Args a)
 {
+    if (arg(in, a, 0).isNull() || (given(a, 1) && in.scalar(a[1]).isNull()))
+        raise(err::InvalidUseOfNull);
     const int m = lng(in, a[0]);
     const bool abbrev = given(a, 1) && conv::toBool(in.scalar(a[1]), in.locale());
     if (m < 1 || m > 12)
@@ -755,10 +901,15 @@ double addMonths(double date, long long months)
 
 Value fDateAdd(Interpreter &in, Args a)
 {
+    // A Null interval or count cannot be added; a Null date gives Null.
+    if (arg(in, a, 0).isNull())
+        raise(err::InvalidUseOfNull);
     const Interval iv = interval(in, a[0]);
     const Value nv = arg(in, a, 1);
     const Value dv = arg(in, a, 2);
-    if (nv.isNull() || dv.isNull())
+    if (nv.isNull())
+        raise(err::InvalidUseOfNull);
+    if (dv.isNull())
         return Value::null();
     const double n = std::trunc(conv::toDouble(nv, in.locale()));
     const double date = conv::toDate(dv, in.locale());
@@ -997,7 +1148,8 @@ Value fArray(Interpreter &, Args a)
 
 Value bound(Interpreter &in, Args a, bool upper)
 {
-    const Value &v = a[0].deref();
+    // An object stands for its default value (which may be an array).
+    const Value v = a[0].deref().isObject() ? in.scalar(a[0].deref()) : a[0].deref();
     if (!v.isArray())
         raise(err::TypeMismatch);
     const int dim = optLong(in, a, 1, 1);
@@ -1057,26 +1209,49 @@ Value fCreateObject(Interpreter &in, Args a)
 
 Value fGetObject(Interpreter &, Args) { raise(err::CannotCreateObject); }
 
-Value fEval(Interpreter &in, Args a) { return in.eval(str(in, a[0])); }
+Value fEval(Interpreter &in, Args a)
+{
+    // Anything but a text is its own value (an object's its default value).
+    const Value &v = a[0].deref();
+    if (v.isObject())
+        return in.scalar(v);
+    if (!v.isString())
+        return v;
+    return in.eval(v.str());
+}
+// Code and procedure names must be texts: a number is not read as its digits.
+QString codeText(Interpreter &in, const Value &v)
+{
+    const Value s = in.scalar(v.deref());
+    if (!s.isString())
+        raise(err::TypeMismatch);
+    return s.str();
+}
 Value fExecute(Interpreter &in, Args a)
 {
-    in.execute(str(in, a[0]), false);
+    in.execute(codeText(in, a[0]), false);
     return Value();
 }
 Value fExecuteGlobal(Interpreter &in, Args a)
 {
-    in.execute(str(in, a[0]), true);
+    in.execute(codeText(in, a[0]), true);
     return Value();
 }
 Value fGetRef(Interpreter &in, Args a)
 {
-    const ObjectRef o = in.procedureRef(str(in, a[0]));
+    const ObjectRef o = in.procedureRef(codeText(in, a[0]));
     return Value::object(o.get());
 }
 
 Value fRGB(Interpreter &in, Args a)
 {
-    auto part = [&](std::size_t i) { return std::clamp(lng(in, a[i]), 0, 255); };
+    // Parts above 255 count as 255; a negative part is an invalid argument.
+    auto part = [&](std::size_t i) {
+        const int v = lng(in, a[i]);
+        if (v < 0)
+            raise(err::InvalidCall);
+        return std::min(v, 255);
+    };
     return Value::longValue(part(0) + part(1) * 256 + part(2) * 65536);
 }
 
@@ -1090,10 +1265,23 @@ Value fSetLocale(Interpreter &in, Args a)
     const int old = in.locale().lcid;
     if (given(a, 0)) {
         const Value v = arg(in, a, 0);
-        if (v.kind() == Value::String)
+        bool numeric = false;
+        const int lcid = v.kind() == Value::String ? v.str().trimmed().toInt(&numeric) : 0;
+        if (v.kind() == Value::String && !numeric) {
             in.setLocale(ScriptLocale::fromName(v.str()));
-        else
-            in.setLocale(conv::toLong(v, in.locale()) == 1049 ? ScriptLocale::russian() : ScriptLocale::english());
+        } else if (numeric) {
+            ScriptLocale l;
+            if (!ScriptLocale::fromLcid(lcid, l))
+                raise(err::LocaleNotSupported);
+            in.setLocale(l);
+        } else {
+            if (v.isNull())
+                raise(err::InvalidUseOfNull);
+            ScriptLocale l;
+            if (!ScriptLocale::fromLcid(conv::toLong(v, in.locale()), l))
+                raise(err::LocaleNotSupported);
+            in.setLocale(l);
+        }
     }
     return Value::longValue(old);
 }
@@ -1104,8 +1292,9 @@ const Builtin kBuiltins[] = {
     {"len", 1, 1, fLen}, {"left", 2, 2, fLeft}, {"right", 2, 2, fRight}, {"mid", 2, 3, fMid},
     {"instr", 2, 4, fInStr}, {"instrrev", 2, 4, fInStrRev}, {"replace", 3, 6, fReplace},
     {"split", 1, 4, fSplit}, {"join", 1, 2, fJoin}, {"filter", 2, 4, fFilter}, {"strcomp", 2, 3, fStrComp},
-    {"strreverse", 1, 1, fStrReverse}, {"asc", 1, 1, fAsc}, {"ascb", 1, 1, fAsc}, {"ascw", 1, 1, fAscW},
-    {"chr", 1, 1, fChr}, {"chrb", 1, 1, fChr}, {"chrw", 1, 1, fChrW}, {"lcase", 1, 1, fLCase},
+    {"strreverse", 1, 1, fStrReverse}, {"asc", 1, 1, fAsc}, {"ascb", 1, 1, fAscB}, {"ascw", 1, 1, fAscW},
+    {"chr", 1, 1, fChr}, {"chrb", 1, 1, fChrB}, {"chrw", 1, 1, fChrW}, {"lenb", 1, 1, fLenB},
+    {"leftb", 2, 2, fLeftB}, {"rightb", 2, 2, fRightB}, {"midb", 2, 3, fMidB}, {"instrb", 2, 3, fInStrB}, {"lcase", 1, 1, fLCase},
     {"ucase", 1, 1, fUCase}, {"trim", 1, 1, fTrim}, {"ltrim", 1, 1, fLTrim}, {"rtrim", 1, 1, fRTrim},
     {"space", 1, 1, fSpace}, {"string", 2, 2, fString}, {"escape", 1, 1, fEscape}, {"unescape", 1, 1, fUnescape},
     {"cstr", 1, 1, fCStr}, {"cint", 1, 1, fCInt}, {"clng", 1, 1, fCLng}, {"cdbl", 1, 1, fCDbl},
@@ -1151,9 +1340,14 @@ const ConstantDef kIntConstants[] = {
     {"vbcritical", 16}, {"vbquestion", 32}, {"vbexclamation", 48}, {"vbinformation", 64},
     {"vbdefaultbutton1", 0}, {"vbdefaultbutton2", 256}, {"vbdefaultbutton3", 512}, {"vbdefaultbutton4", 768},
     {"vbapplicationmodal", 0}, {"vbsystemmodal", 4096}, {"vbok", 1}, {"vbcancel", 2}, {"vbabort", 3},
-    {"vbretry", 4}, {"vbignore", 5}, {"vbyes", 6}, {"vbno", 7}, {"vbblack", 0}, {"vbred", 255},
-    {"vbgreen", 65280}, {"vbyellow", 65535}, {"vbblue", 16711680}, {"vbmagenta", 16711935},
-    {"vbcyan", 16776960}, {"vbwhite", 16777215}, {"vbobjecterror", int(0x80040000u)},
+    {"vbretry", 4}, {"vbignore", 5}, {"vbyes", 6}, {"vbno", 7}, {"vbobjecterror", int(0x80040000u)},
+};
+
+// Constants that are Long whatever their value.
+const ConstantDef kLongConstants[] = {
+    {"vbmsgboxhelpbutton", 16384}, {"vbmsgboxsetforeground", 65536}, {"vbmsgboxright", 524288},
+    {"vbmsgboxrtlreading", 1048576}, {"vbblack", 0}, {"vbred", 255}, {"vbgreen", 65280}, {"vbyellow", 65535},
+    {"vbblue", 16711680}, {"vbmagenta", 16711935}, {"vbcyan", 16776960}, {"vbwhite", 16777215},
 };
 
 } // namespace
@@ -1177,6 +1371,8 @@ bool findConstant(const QString &key, Value &out)
             const bool isLong = c.value < -32768 || c.value > 32767;
             t.insert(QString::fromLatin1(c.name), isLong ? Value::longValue(c.value) : Value::integer(std::int16_t(c.value)));
         }
+        for (const ConstantDef &c : kLongConstants)
+            t.insert(QString::fromLatin1(c.name), Value::longValue(c.value));
         t.insert(QStringLiteral("vbcr"), Value::string(QStringLiteral("\r")));
         t.insert(QStringLiteral("vblf"), Value::string(QStringLiteral("\n")));
         t.insert(QStringLiteral("vbcrlf"), Value::string(QStringLiteral("\r\n")));

@@ -3,7 +3,9 @@
 #include "script/builtins.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
+#include "script/operators.h"
 #include "script/script_error.h"
+#include "script/stack_guard.h"
 
 namespace script {
 
@@ -33,6 +35,7 @@ void Compiler::declareGlobalName(const QString &name, GlobalEntry::Kind kind, in
 // Dim, Const and ReDim anywhere in the top-level code declare globals before anything runs.
 void Compiler::declareGlobals(Block &block, GlobalArrays &arrays)
 {
+    StackGuard::check();
     for (StmtPtr &sp : block) {
         Stmt *s = sp.get();
         switch (s->kind) {
@@ -44,6 +47,8 @@ void Compiler::declareGlobals(Block &block, GlobalArrays &arrays)
                     declareGlobalName(v.name, GlobalEntry::Constant, v.line, d->constValues[i]);
                     continue;
                 }
+                if (m_keepLocal.contains(v.name.toLower()))
+                    continue;
                 declareGlobalName(v.name, GlobalEntry::Variable, v.line, Value());
                 if (!v.upper.empty() || v.dynamicArray) {
                     GlobalEntry *g = m_interp.findGlobal(v.name.toLower());
@@ -100,6 +105,7 @@ int Compiler::declareLocal(Procedure *proc, const QString &name, int line)
 
 void Compiler::declareLocals(Block &block, Procedure *proc)
 {
+    StackGuard::check();
     for (StmtPtr &sp : block) {
         Stmt *s = sp.get();
         switch (s->kind) {
@@ -121,10 +127,16 @@ void Compiler::declareLocals(Block &block, Procedure *proc)
             break;
         }
         case StmtKind::ReDim:
+            // ReDim declares a local unless the name is a member of the class or a global.
             for (auto &item : static_cast<ReDimStmt *>(s)->items) {
                 auto *n = static_cast<NameExpr *>(item.target.get());
-                if (!proc->slotMap.contains(n->key) && !(n->key == proc->key && proc->returnsValue()))
-                    declareLocal(proc, n->name, s->line);
+                if (proc->slotMap.contains(n->key) || (n->key == proc->key && proc->returnsValue()))
+                    continue;
+                if (proc->owner && proc->owner->memberIndex.contains(n->key))
+                    continue;
+                if (const GlobalEntry *g = m_interp.findGlobal(n->key); g && g->kind == GlobalEntry::Variable)
+                    continue;
+                declareLocal(proc, n->name, s->line);
             }
             break;
         case StmtKind::If:
@@ -246,12 +258,17 @@ Compiler::GlobalArrays Compiler::compileGlobal(Program &program)
 {
     GlobalArrays arrays;
     // Procedures and classes first: the top-level code may call what is defined below it.
+    // Globals first: ReDim inside a procedure works on a global of the same name.
+    declareGlobals(program.top, arrays);
     std::vector<Procedure *> procs;
+    QSet<QString> procKeys;
     for (auto &pd : program.procs) {
         const QString key = pd->name.toLower();
-        if (m_declaredHere.contains(key))
+        // A procedure defined twice: the last definition wins.
+        if (m_declaredHere.contains(key) && !procKeys.contains(key))
             fail(err::NameRedefined, pd->line);
         m_declaredHere.insert(key);
+        procKeys.insert(key);
         std::unique_ptr<Procedure> p = buildProcedure(*pd, nullptr);
         GlobalEntry *g = m_interp.declareGlobal(key, p->name, GlobalEntry::Proc);
         g->proc = p.get();
@@ -265,7 +282,6 @@ Compiler::GlobalArrays Compiler::compileGlobal(Program &program)
             fail(err::NameRedefined, cd->line);
         m_declaredHere.insert(key);
     }
-    declareGlobals(program.top, arrays);
     for (auto &cd : program.classes)
         defineClass(*cd);
     for (Procedure *p : procs) {
@@ -278,10 +294,40 @@ Compiler::GlobalArrays Compiler::compileGlobal(Program &program)
     return arrays;
 }
 
-Compiler::GlobalArrays Compiler::compileInScope(Program &program, Procedure *proc, ClassDef *cls)
+// Dim in code run by Execute inside a procedure: a name the procedure already has stays as it
+// is; a name the procedure uses without declaring it becomes that local; others become globals.
+void Compiler::declareExecuteLocals(Block &block, Procedure *proc, ExecuteLocals &locals)
+{
+    for (StmtPtr &sp : block) {
+        if (sp->kind != StmtKind::Dim)
+            continue;
+        auto *d = static_cast<DimStmt *>(sp.get());
+        if (d->isConst)
+            continue;
+        for (const DimStmt::Var &v : d->vars) {
+            const QString key = v.name.toLower();
+            if (proc->slotMap.contains(key)) {
+                m_keepLocal.insert(key);
+                continue;
+            }
+            const auto it = proc->implicitSlots.constFind(key);
+            if (it == proc->implicitSlots.constEnd())
+                continue;
+            m_keepLocal.insert(key);
+            locals.declaredSlots.push_back(it.value());
+            if (!v.upper.empty() || v.dynamicArray)
+                locals.arrays.push_back({it.value(), v.upper});
+        }
+    }
+}
+
+Compiler::GlobalArrays Compiler::compileInScope(Program &program, Procedure *proc, ClassDef *cls,
+                                                ExecuteLocals &locals)
 {
     if (!proc && !cls)
         return compileGlobal(program);
+    if (proc)
+        declareExecuteLocals(program.top, proc, locals);
     GlobalArrays arrays;
     for (auto &pd : program.procs) {
         std::unique_ptr<Procedure> p = buildProcedure(*pd, nullptr);
@@ -316,23 +362,27 @@ void Compiler::resolveStandalone(ExprPtr &expr, Procedure *proc, ClassDef *cls)
 
 void Compiler::resolveBlock(Block &block, Scope &scope)
 {
-    for (StmtPtr &s : block)
-        resolveStmt(s.get(), scope);
+    for (StmtPtr &s : block) {
+        try {
+            resolveStmt(s.get(), scope);
+        } catch (ScriptError &e) {
+            if (!e.positioned())
+                e.setPosition(s->line, 1, Lexer::lineText(m_chunk->source, s->line));
+            throw;
+        }
+    }
 }
 
 void Compiler::resolveStmt(Stmt *s, Scope &scope)
 {
+    StackGuard::check();
     switch (s->kind) {
     case StmtKind::Call: resolveExpr(static_cast<CallStmt *>(s)->call.get(), scope); break;
     case StmtKind::Assign: {
         auto *a = static_cast<AssignStmt *>(s);
         resolveExpr(a->target.get(), scope);
         resolveExpr(a->value.get(), scope);
-        if (a->target->kind == ExprKind::Name) {
-            const NameKind k = static_cast<NameExpr *>(a->target.get())->nk;
-            if (k == NameKind::Const)
-                fail(err::IllegalAssignment, s->line);
-        }
+        // Assigning to a constant fails when it runs (501), where On Error can catch it.
         break;
     }
     case StmtKind::If: {
@@ -401,6 +451,7 @@ void Compiler::resolveStmt(Stmt *s, Scope &scope)
 
 void Compiler::resolveExpr(Expr *e, Scope &scope)
 {
+    StackGuard::check();
     switch (e->kind) {
     case ExprKind::Name: {
         auto *n = static_cast<NameExpr *>(e);
@@ -411,7 +462,8 @@ void Compiler::resolveExpr(Expr *e, Scope &scope)
     }
     case ExprKind::Member: {
         auto *m = static_cast<MemberExpr *>(e);
-        resolveExpr(m->object.get(), scope);
+        if (m->object)
+            resolveExpr(m->object.get(), scope);
         for (auto &a : m->args)
             resolveExpr(a.get(), scope);
         break;
@@ -425,6 +477,20 @@ void Compiler::resolveExpr(Expr *e, Scope &scope)
         auto *b = static_cast<BinaryExpr *>(e);
         resolveExpr(b->left.get(), scope);
         resolveExpr(b->right.get(), scope);
+        if (b->op >= BinOp::Eq && b->op <= BinOp::Ge) {
+            auto bits = [](const Expr *x, unsigned number, unsigned text, unsigned boolean) -> unsigned {
+                if (x->kind != ExprKind::Literal)
+                    return 0;
+                switch (static_cast<const LiteralExpr *>(x)->value.kind()) {
+                case Value::String: return text;
+                case Value::Boolean: return boolean;
+                case Value::Integer: case Value::Long: case Value::Double: case Value::Date: return number;
+                default: return 0;
+                }
+            };
+            b->literals = std::uint8_t(bits(b->left.get(), ops::LeftNumber, ops::LeftText, ops::LeftBoolean)
+                                       | bits(b->right.get(), ops::RightNumber, ops::RightText, ops::RightBoolean));
+        }
         if (b->right->kind == ExprKind::Literal) {
             b->rightIsSimple = true;
         } else if (b->right->kind == ExprKind::Name) {

@@ -26,7 +26,13 @@ public:
     GlobalArrays compileGlobal(Program &program);
     // Resolves code run by Execute or Eval inside a procedure (proc may be null: global scope).
     // New names it declares become globals.
-    GlobalArrays compileInScope(Program &program, Procedure *proc, ClassDef *cls);
+    // Names it declares as locals of proc (Dim b run inside a procedure that uses b without
+    // declaring it): their slots, and the arrays to make in them.
+    struct ExecuteLocals {
+        std::vector<int> declaredSlots;
+        std::vector<ArrayInit> arrays;
+    };
+    GlobalArrays compileInScope(Program &program, Procedure *proc, ClassDef *cls, ExecuteLocals &locals);
     void resolveStandalone(ExprPtr &expr, Procedure *proc, ClassDef *cls);
 
 private:
@@ -37,6 +43,7 @@ private:
     };
 
     void declareGlobals(Block &block, GlobalArrays &arrays);
+    void declareExecuteLocals(Block &block, Procedure *proc, ExecuteLocals &locals);
     void declareGlobalName(const QString &name, GlobalEntry::Kind kind, int line, const Value &constValue);
     std::unique_ptr<Procedure> buildProcedure(ProcDecl &decl, ClassDef *owner);
     void declareLocals(Block &block, Procedure *proc);
@@ -53,6 +60,7 @@ private:
     std::shared_ptr<Chunk> m_chunk;
     bool m_optionExplicit;
     QSet<QString> m_declaredHere; // global names declared by this program (to catch redefinition)
+    QSet<QString> m_keepLocal;    // names Dim'ed by executed code that stay locals of the caller
 };
 
 } // namespace script

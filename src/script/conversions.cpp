@@ -206,9 +206,12 @@ bool toBool(const Value &v, const ScriptLocale &loc)
     case Value::Empty: return false;
     case Value::String: {
         const QString t = v.str().trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        // "#TRUE#" and "#FALSE#" are the forms the platform writes Booleans in.
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("#true#"), Qt::CaseInsensitive) == 0)
             return true;
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("#false#"), Qt::CaseInsensitive) == 0)
             return false;
         double d = 0;
         if (!parseNumber(t, loc, d))

@@ -23,6 +23,8 @@ void ErrObject::set(const ScriptError &e)
     m_number = e.number();
     m_description = e.description();
     m_source = e.source();
+    m_helpFile = e.helpFile();
+    m_helpContext = e.helpContext();
 }
 
 void ErrObject::clear()
@@ -80,15 +82,34 @@ Value ErrObject::invoke(int id, InvokeKind kind, std::span<Value> args)
     case Raise: {
         expectArgs(args, 1, 5);
         // The interpreter converts the number before it gets here (see Interpreter::invokeHost).
-        const int number = args[0].isIntegral() ? args[0].integral() : int(args[0].doubleValue());
-        QString description;
-        if (args.size() > 2 && args[2].kind() == Value::String)
-            description = args[2].str();
-        ScriptError e(number, description.isNull() ? QString() : description);
-        if (number > 0 && number < 65536 && description.isNull())
-            e = ScriptError(number);
-        if (args.size() > 1 && args[1].kind() == Value::String)
-            e.setSource(args[1].str());
+        int number = args[0].isIntegral() ? args[0].integral() : int(args[0].doubleValue());
+        // 0 is no error to raise; the engine's own errors given as HRESULTs are their numbers, as
+        // is the platform's "out of memory"; other positive numbers beyond 16 bits are invalid.
+        if (number == 0)
+            number = err::InvalidCall;
+        else if ((quint32(number) & 0xFFFF0000u) == 0x800A0000u)
+            number = int(quint32(number) & 0xFFFFu);
+        else if (quint32(number) == 0x8007000Eu)
+            number = err::OutOfMemory;
+        else if (number > 0xFFFF)
+            number = err::InvalidCall;
+        auto given = [&](std::size_t i) { return args.size() > i && !args[i].isMissing(); };
+        auto textArg = [&](std::size_t i) {
+            const Value &v = args[i];
+            if (v.kind() == Value::String)
+                return v.str();
+            return v.isIntegral() ? QString::number(v.integral()) : QString::number(v.kind() == Value::Double ? v.doubleValue() : 0.0);
+        };
+        // What is not given stays as the Err object has it (from an earlier Raise), else the defaults.
+        const QString description = given(2) ? textArg(2) : m_description;
+        ScriptError e(number, description.isEmpty() ? QString() : description);
+        const QString source = given(1) ? textArg(1) : m_source;
+        if (!source.isEmpty())
+            e.setSource(source);
+        const QString helpFile = given(3) ? textArg(3) : m_helpFile;
+        const int helpContext = given(4) ? (args[4].isIntegral() ? args[4].integral() : int(args[4].kind() == Value::Double ? args[4].doubleValue() : 0))
+                                         : m_helpContext;
+        e.setHelp(helpFile, helpContext);
         throw e;
     }
     default:

@@ -63,10 +63,12 @@ public:
     virtual void clearReferences() {}
 
     void addRef() noexcept { ++m_refs; }
+    // The last release destroys the object; objects freed while another one is being destroyed
+    // wait in a queue (see release_queue.h), so that a long chain is freed without recursion.
     void release() noexcept
     {
         if (--m_refs == 0)
-            destroy();
+            releaseLast(this);
     }
     int refCount() const noexcept { return m_refs; }
 
@@ -75,6 +77,9 @@ protected:
     virtual void destroy() noexcept { delete this; }
 
 private:
+    static void releaseLast(HostObject *o) noexcept;
+    friend class ReleaseQueue;
+
     int m_refs = 0;
 };
 

@@ -10,9 +10,12 @@
 #include "script/lexer.h"
 #include "script/operators.h"
 #include "script/parser.h"
+#include "script/regexp.h"
 #include "script/script_instance.h"
 #include "script/stack_guard.h"
 
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -52,6 +55,17 @@ bool isMissing(Expr *e)
     return e->kind == ExprKind::Literal && static_cast<LiteralExpr *>(e)->value.isMissing();
 }
 
+// Being fixed in size belongs to the variable declared with Dim a(n), not to its elements: a copy
+// stored elsewhere is an ordinary array.
+void loosenArray(Value &v)
+{
+    if (v.isArray() && v.arr()->fixed) {
+        auto *copy = new ArrayData(*v.arr());
+        copy->fixed = false;
+        v = Value::array(copy);
+    }
+}
+
 } // namespace
 
 // Makes a frame current for its lifetime.
@@ -77,6 +91,7 @@ public:
         if (m_i.m_running++ == 0) {
             m_i.m_startTick = core::tickCount();
             m_i.m_pausedMs = 0;
+            m_i.m_stopRequested = false;
             m_i.m_steps = kStepsPerCheck;
             m_i.m_depth = 0;
         }
@@ -174,6 +189,8 @@ ObjectRef Interpreter::createObject(const QString &progId)
     const QString key = progId.trimmed().toLower();
     if (key == QLatin1String("scripting.dictionary"))
         return ObjectRef(new Dictionary(this));
+    if (key == QLatin1String("vbscript.regexp"))
+        return ObjectRef(new RegExp);
     const auto it = m_factories.constFind(key);
     if (it != m_factories.constEnd()) {
         ObjectRef o = it.value()();
@@ -233,18 +250,39 @@ void Interpreter::runChunk(const std::shared_ptr<Chunk> &chunk, Block &top,
     execBlock(top);
 }
 
+namespace {
+
+// Code given to Eval or Execute that ends where an expression was due is a plain syntax error.
+template<typename F>
+auto parseRunTimeCode(F parse)
+{
+    try {
+        return parse();
+    } catch (ScriptError &e) {
+        if (e.number() == err::ExpectedExpression) {
+            ScriptError s(err::SyntaxError);
+            s.setPosition(e.line(), e.column(), e.lineText());
+            throw s;
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 void Interpreter::execute(const QString &code, bool global)
 {
     auto chunk = std::make_shared<Chunk>();
     chunk->source = code;
     m_chunks.push_back(chunk);
     auto program = std::make_unique<Program>();
-    *program = Parser(chunk->source).parseProgram();
+    *program = parseRunTimeCode([&] { return Parser(chunk->source).parseProgram(); });
     Frame *caller = m_frame;
     Procedure *proc = global || !caller ? nullptr : caller->proc;
     ScriptInstance *me = global || !caller ? nullptr : caller->me;
     Compiler compiler(*this, chunk, program->optionExplicit);
-    const auto arrays = compiler.compileInScope(*program, proc, me ? me->cls() : nullptr);
+    Compiler::ExecuteLocals locals;
+    const auto arrays = compiler.compileInScope(*program, proc, me ? me->cls() : nullptr, locals);
     Program *p = program.get();
     m_programs.push_back(std::move(program));
     if (!proc && !me) {
@@ -264,14 +302,15 @@ void Interpreter::execute(const QString &code, bool global)
         a->fixed = !init.upper.empty();
         g->value = Value::array(a);
     }
+    if (caller->frameSlots)
+        initArrays(caller->frameSlots, locals.arrays);
+    caller->declared.insert(caller->declared.end(), locals.declaredSlots.begin(), locals.declaredSlots.end());
     execBlock(p->top);
 }
 
 Value Interpreter::eval(const QString &expression)
 {
-    Parser parser(expression);
-    auto holder = std::make_unique<Program>();
-    ExprPtr e = parser.parseStandaloneExpression();
+    ExprPtr e = parseRunTimeCode([&] { return Parser(expression).parseStandaloneExpression(); });
     Frame *caller = m_frame;
     auto chunk = std::make_shared<Chunk>();
     chunk->source = expression;
@@ -280,14 +319,47 @@ Value Interpreter::eval(const QString &expression)
     return eval(e.get());
 }
 
+bool Interpreter::timeoutPassed()
+{
+    if (m_stopRequested)
+        return true;
+    if (m_timeoutMs <= 0 || m_running == 0)
+        return false;
+    const std::uint32_t elapsed = core::tickCount() - m_startTick - m_pausedMs;
+    if (elapsed <= std::uint32_t(m_timeoutMs))
+        return false;
+    bool stop = true;
+    if (m_askStop) {
+        // A question to a person: the wait is no part of the script's time.
+        TimeoutPause pause(*this);
+        stop = m_askStop();
+    }
+    if (stop) {
+        m_stopRequested = true;
+        return true;
+    }
+    // Another period from now.
+    m_startTick = core::tickCount();
+    m_pausedMs = 0;
+    return false;
+}
+
 void Interpreter::checkDeadline()
 {
     m_steps = kStepsPerCheck;
-    if (m_timeoutMs <= 0 || m_running == 0)
-        return;
-    const std::uint32_t elapsed = core::tickCount() - m_startTick - m_pausedMs;
-    if (elapsed > std::uint32_t(m_timeoutMs))
+    if (timeoutPassed())
         throw ScriptError(err::Timeout);
+}
+
+bool Interpreter::pollTimeOut() noexcept
+{
+    try {
+        return timeoutPassed();
+    } catch (...) {
+        // The question could not be asked: the script goes on; its own next look at the clock
+        // asks again.
+        return false;
+    }
 }
 
 void Interpreter::positionError(ScriptError &e, int line)
@@ -310,6 +382,7 @@ void Interpreter::initArrays(Value *frameSlots, const std::vector<ArrayInit> &ar
 
 Interpreter::Flow Interpreter::execBlock(Block &block)
 {
+    StackGuard::check();
     std::size_t i = 0;
     const std::size_t n = block.size();
     for (;;) {
@@ -328,8 +401,9 @@ Interpreter::Flow Interpreter::execBlock(Block &block)
             m_err->set(e);
             ++i;
         } catch (const std::bad_alloc &) {
+            // No line text: building it would need memory.
             ScriptError e(err::OutOfMemory);
-            positionError(e, block[i]->line);
+            e.setPosition(block[i]->line, 0, QString());
             if (!m_frame->resumeNext)
                 throw e;
             m_err->set(e);
@@ -343,7 +417,21 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
     switch (s->kind) {
     case StmtKind::Call: {
         Expr *c = static_cast<CallStmt *>(s)->call.get();
-        eval(c);
+        const Value v = eval(c);
+        // A variable named as a statement: an object's default member is called, anything
+        // else cannot be called.
+        if (c->kind == ExprKind::Name) {
+            auto *n = static_cast<NameExpr *>(c);
+            // The numeric conversions called as statements: their result has no place to go, which
+            // VBScript reports as an unsupported type.
+            if (n->nk == NameKind::Builtin && isNumericConversion(n->key))
+                raise(err::UnsupportedType, n->name);
+            if (n->args.empty() && !n->parens && isVariable(n)) {
+                if (!v.isObject() || !v.obj())
+                    raise(err::TypeMismatch, n->name);
+                defaultOf(v.obj());
+            }
+        }
         return Flow::Normal;
     }
     case StmtKind::Assign:
@@ -374,9 +462,19 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         return Flow::Normal;
     case StmtKind::With: {
         auto *w = static_cast<WithStmt *>(s);
-        Value obj = eval(w->object.get());
-        if (!obj.isObject())
-            raise(err::ObjectRequired);
+        Value obj;
+        try {
+            obj = eval(w->object.get());
+            if (!obj.isObject())
+                raise(err::ObjectRequired);
+        } catch (ScriptError &e) {
+            // Under Resume Next the body runs; its members then fail with "Object required".
+            if (!e.positioned())
+                positionError(e, s->line);
+            if (!headerFailed(e))
+                throw;
+            obj = Value();
+        }
         Value *holder = variable(static_cast<NameExpr *>(w->holder.get()), true);
         *holder = obj;
         Flow f = Flow::Normal;
@@ -409,24 +507,33 @@ bool Interpreter::truth(Expr *e)
     }
 }
 
+bool Interpreter::headerFailed(ScriptError &e)
+{
+    if (!m_frame->resumeNext || !e.trappable())
+        return false;
+    m_err->set(e);
+    return true;
+}
+
+bool Interpreter::condition(Expr *e, bool onError)
+{
+    if (!m_frame->resumeNext)
+        return truth(e);
+    // Under On Error Resume Next a failing condition counts as onError (If and Do While go on
+    // into their body, Loop While leaves the loop).
+    try {
+        return truth(e);
+    } catch (ScriptError &err) {
+        if (!headerFailed(err))
+            throw;
+        return onError;
+    }
+}
+
 Interpreter::Flow Interpreter::execIf(IfStmt *s)
 {
     for (auto &b : s->branches) {
-        bool taken;
-        if (m_frame->resumeNext) {
-            // As in VBScript, a failing condition under Resume Next goes on into the branch.
-            try {
-                taken = truth(b.condition.get());
-            } catch (ScriptError &e) {
-                if (!e.trappable())
-                    throw;
-                m_err->set(e);
-                taken = true;
-            }
-        } else {
-            taken = truth(b.condition.get());
-        }
-        if (taken)
+        if (condition(b.condition.get(), true))
             return execBlock(b.body);
     }
     return execBlock(s->elseBody);
@@ -434,10 +541,26 @@ Interpreter::Flow Interpreter::execIf(IfStmt *s)
 
 Interpreter::Flow Interpreter::execSelect(SelectStmt *s)
 {
-    const Value subject = evalScalar(s->subject.get());
+    Value subject;
+    try {
+        subject = evalScalar(s->subject.get());
+    } catch (ScriptError &e) {
+        // Under Resume Next a failing subject skips the whole statement, Case Else included.
+        if (headerFailed(e))
+            return Flow::Normal;
+        throw;
+    }
     for (auto &c : s->cases) {
         for (auto &ve : c.values) {
-            const Value v = evalScalar(ve.get());
+            Value v;
+            try {
+                v = evalScalar(ve.get());
+            } catch (ScriptError &e) {
+                // ... while a failing Case value takes that Case.
+                if (headerFailed(e))
+                    return execBlock(c.body);
+                throw;
+            }
             bool isNull = false;
             if (ops::compare(subject, v, m_locale, false, isNull) == 0 && !isNull)
                 return execBlock(c.body);
@@ -446,14 +569,34 @@ Interpreter::Flow Interpreter::execSelect(SelectStmt *s)
     return execBlock(s->elseBody);
 }
 
+Interpreter::Flow Interpreter::bodyAfterFailedHeader(Block &body, int number)
+{
+    // A loop whose header failed under Resume Next runs its body once, then reports that it
+    // could not loop.
+    Flow f = execBlock(body);
+    m_err->set(ScriptError(number));
+    if (f == Flow::ExitFor)
+        f = Flow::Normal;
+    return f;
+}
+
 Interpreter::Flow Interpreter::execFor(ForStmt *s)
 {
-    Value from = evalScalar(s->from.get());
-    const Value to = conv::toNumeric(evalScalar(s->to.get()), m_locale);
-    Value step = s->step ? conv::toNumeric(evalScalar(s->step.get()), m_locale) : Value::integer(1);
-    if (from.isNull() || to.isNull() || step.isNull())
-        raise(err::InvalidUseOfNull);
-    from = conv::toNumeric(from, m_locale);
+    Value from, to, step;
+    try {
+        from = evalScalar(s->from.get());
+        to = conv::toNumeric(evalScalar(s->to.get()), m_locale);
+        step = s->step ? conv::toNumeric(evalScalar(s->step.get()), m_locale) : Value::integer(1);
+        if (from.isNull() || to.isNull() || step.isNull())
+            raise(err::InvalidUseOfNull);
+        from = conv::toNumeric(from, m_locale);
+    } catch (ScriptError &e) {
+        if (!e.positioned())
+            positionError(e, s->line);
+        if (headerFailed(e))
+            return bodyAfterFailedHeader(s->body, err::ForNotInitialized);
+        throw;
+    }
     bool isNull = false;
     const bool up = ops::compare(step, Value::integer(0), m_locale, false, isNull) >= 0;
     Value *var = variable(static_cast<NameExpr *>(s->variable.get()), true);
@@ -499,7 +642,18 @@ Interpreter::Flow Interpreter::execFor(ForStmt *s)
 
 Interpreter::Flow Interpreter::execForEach(ForEachStmt *s)
 {
-    const Value coll = eval(s->collection.get());
+    Value coll;
+    try {
+        coll = eval(s->collection.get());
+        if (!coll.isArray() && !coll.isObject())
+            raise(err::NotCollection);
+    } catch (ScriptError &e) {
+        if (!e.positioned())
+            positionError(e, s->line);
+        if (headerFailed(e))
+            return bodyAfterFailedHeader(s->body, err::NotCollection);
+        throw;
+    }
     std::vector<Value> items;
     Value snapshot;
     const std::vector<Value> *list = nullptr;
@@ -542,7 +696,8 @@ Interpreter::Flow Interpreter::execDo(DoStmt *s)
 {
     for (;;) {
         if (s->testFirst && s->condition) {
-            const bool c = truth(s->condition.get());
+            // A failing condition under Resume Next enters the body.
+            const bool c = condition(s->condition.get(), !s->until);
             if (s->until ? c : !c)
                 break;
         }
@@ -553,7 +708,8 @@ Interpreter::Flow Interpreter::execDo(DoStmt *s)
             return f;
         tick();
         if (!s->testFirst && s->condition) {
-            const bool c = truth(s->condition.get());
+            // ... and at the bottom leaves the loop.
+            const bool c = condition(s->condition.get(), s->until);
             if (s->until ? c : !c)
                 break;
         }
@@ -593,7 +749,12 @@ void Interpreter::execAssign(AssignStmt *s)
         if (!v.isObject())
             raise(err::ObjectRequired);
     } else if (v.isObject()) {
-        v = scalar(v);
+        // A Property Let gets the object itself; everything else its default value (store()).
+        const Expr *t = s->target.get();
+        const bool member = t->kind == ExprKind::Member
+            || (t->kind == ExprKind::Name && static_cast<const NameExpr *>(t)->nk == NameKind::MeMember);
+        if (!member)
+            v = scalar(v);
     } else if (v.isMissing()) {
         raise(err::ExpectedExpression);
     }
@@ -603,10 +764,14 @@ void Interpreter::execAssign(AssignStmt *s)
 void Interpreter::execReDim(ReDimStmt *s)
 {
     for (auto &item : s->items) {
+        // A fixed array refuses ReDim before its bounds are read; ReDim Preserve reads them first.
+        Value *var = variable(static_cast<NameExpr *>(item.target.get()), true);
+        if (!s->preserve && var && var->isArray() && var->arr()->fixed)
+            raise(err::ArrayFixed);
         std::vector<std::int32_t> upper;
         for (auto &b : item.bounds)
             upper.push_back(conv::toLong(evalScalar(b.get()), m_locale));
-        Value *var = variable(static_cast<NameExpr *>(item.target.get()), true);
+        var = variable(static_cast<NameExpr *>(item.target.get()), true);
         if (!var)
             raise(err::TypeMismatch);
         if (var->isArray() && var->arr()->fixed)
@@ -796,7 +961,7 @@ general:
         const int x = l.integral(), y = r.integral();
         c = x < y ? -1 : x > y ? 1 : 0;
     } else {
-        c = ops::compare(l, r, m_locale, false, isNull);
+        c = ops::compare(l, r, m_locale, false, isNull, b->literals);
         if (isNull)
             return Value::null();
     }
@@ -814,6 +979,10 @@ general:
 Value Interpreter::evalNew(NewExpr *n)
 {
     GlobalEntry *g = findGlobal(n->key);
+    if (n->key == QLatin1String("regexp"))
+        return Value::object(createObject(QStringLiteral("vbscript.regexp")).get());
+    if (!g && m_frame->optionExplicit)
+        raise(err::VariableUndefined, n->className);
     if (!g || g->kind != GlobalEntry::Class)
         raise(err::ClassNotDefined, n->className);
     auto *inst = new ScriptInstance(this, g->cls);
@@ -852,7 +1021,8 @@ Interpreter::Dyn Interpreter::resolveDynamic(NameExpr *n)
         return Dyn::Global;
     if (n->hostIndex >= 0)
         return Dyn::HostMember;
-    if (m_frame->optionExplicit)
+    if (m_frame->optionExplicit
+        && !(n->slot >= 0 && std::find(m_frame->declared.begin(), m_frame->declared.end(), n->slot) != m_frame->declared.end()))
         raise(err::VariableUndefined, n->name);
     if (n->slot >= 0 && m_frame->frameSlots)
         return Dyn::Local;
@@ -900,6 +1070,29 @@ Value *Interpreter::variable(NameExpr *n, bool write)
         return nullptr;
     default:
         return nullptr;
+    }
+}
+
+bool Interpreter::isNumericConversion(const QString &key)
+{
+    static const QSet<QString> names{QStringLiteral("cbyte"), QStringLiteral("ccur"), QStringLiteral("cdate"),
+                                     QStringLiteral("cdbl"), QStringLiteral("clng"), QStringLiteral("cint"),
+                                     QStringLiteral("csng")};
+    return names.contains(key);
+}
+
+bool Interpreter::isVariable(NameExpr *n)
+{
+    switch (n->nk) {
+    case NameKind::Local:
+    case NameKind::RefParam:
+    case NameKind::Field:
+        return true;
+    case NameKind::Global:
+    case NameKind::Dynamic:
+        return n->global && n->global->kind == GlobalEntry::Variable;
+    default:
+        return false;
     }
 }
 
@@ -1005,9 +1198,7 @@ Value Interpreter::applyArgs(const Value &v, ExprList &args, bool parens, const 
         }
         return invokeHost(v.obj(), kDefaultMember, InvokeKind::Call, vals, name);
     }
-    if (args.empty())
-        return v;
-    raise(err::TypeMismatch, name);
+    raise(err::TypeMismatch, name); // x() or x(i) on a value without elements
 }
 
 Value Interpreter::evalGlobal(NameExpr *n, GlobalEntry *g)
@@ -1085,6 +1276,8 @@ Value Interpreter::callProc(Procedure *p, ScriptInstance *me, ExprList &args, bo
     if (n != p->params.size())
         raise(err::WrongArgCount, p->name);
     SlotBuffer frameSlots(p->slotCount);
+    // Array elements passed ByRef: the procedure works on a copy that is written back after it.
+    std::vector<std::pair<int, IndexChain>> elements;
     for (std::size_t i = 0; i < n; ++i) {
         Expr *a = args[i].get();
         if (isMissing(a))
@@ -1094,10 +1287,34 @@ Value Interpreter::callProc(Procedure *p, ScriptInstance *me, ExprList &args, bo
                 frameSlots[int(i) + 1] = Value::reference(target);
                 continue;
             }
+            if (a->kind == ExprKind::Name || a->kind == ExprKind::Member) {
+                IndexChain chain;
+                if (indexChain(a, chain)) {
+                    Value *place = chainPlace(chain, chain.indices.size());
+                    frameSlots[int(i) + 1] = place ? *place : Value();
+                    elements.emplace_back(int(i) + 1, std::move(chain));
+                    continue;
+                }
+            }
         }
-        frameSlots[int(i) + 1] = eval(a);
+        Value v = eval(a);
+        if (!p->params[i].byRef)
+            loosenArray(v);
+        frameSlots[int(i) + 1] = std::move(v);
     }
-    return invokeFrame(p, me, frameSlots.data());
+    if (elements.empty())
+        return invokeFrame(p, me, frameSlots.data());
+    // The result slot may hold a reference into the frame: take the value out before writing back.
+    Value result = invokeFrame(p, me, frameSlots.data());
+    for (auto &[slot, chain] : elements) {
+        try {
+            if (Value *place = chainPlace(chain, chain.indices.size()))
+                *place = std::move(frameSlots[slot]);
+        } catch (const ScriptError &) {
+            // The array was made smaller meanwhile: the element is gone.
+        }
+    }
+    return result;
 }
 
 Value Interpreter::callProcedure(Procedure *p, ScriptInstance *me, std::span<Value> args)
@@ -1151,7 +1368,11 @@ Value Interpreter::invokeHost(HostObject *o, int id, InvokeKind kind, std::span<
             if (args[0].kind() != Value::Integer && args[0].kind() != Value::Long)
                 args[0] = Value::longValue(conv::toLong(args[0], m_locale));
         }
-        return o->invoke(id, kind, args);
+        Value result = o->invoke(id, kind, args);
+        // Native work that polled the time-out and was told to stop ends the script here.
+        if (m_stopRequested)
+            throw ScriptError(err::Timeout);
+        return result;
     } catch (ScriptError &) {
         throw;
     } catch (const core::SilentAbort &) {
@@ -1180,8 +1401,14 @@ Value Interpreter::callInstanceMember(ScriptInstance *inst, int member, ExprList
                                       const QString &name)
 {
     const ClassMember &m = inst->cls()->members[std::size_t(member)];
-    if (m.field >= 0)
-        return applyArgs(inst->field(m.field), args, parens, name);
+    if (m.field >= 0) {
+        const Value &f = inst->field(m.field);
+        if (parens && args.empty())
+            raise(err::InvalidCall, name); // o.field(): a field is not callable
+        if (!args.empty() && !f.isArray() && !f.isObject())
+            raise(err::NotSupported, name); // o.field(i) on a field without elements
+        return applyArgs(f, args, parens, name);
+    }
     if (m.method)
         return callProc(m.method, inst, args, parens);
     if (m.get)
@@ -1218,11 +1445,16 @@ void Interpreter::putInstanceMember(ScriptInstance *inst, int member, std::span<
 {
     const ClassMember &m = inst->cls()->members[std::size_t(member)];
     if (m.field >= 0) {
+        if (!isSet && v.isObject())
+            v = scalar(v);
         Value &f = inst->field(m.field);
         if (args.empty()) {
+            loosenArray(v);
             f = std::move(v);
             return;
         }
+        if (!f.isArray() && !f.isObject())
+            raise(err::NotSupported, name);
         storeIndexed(f, args, std::move(v), isSet);
         return;
     }
@@ -1241,6 +1473,8 @@ void Interpreter::putInstanceMember(ScriptInstance *inst, int member, std::span<
 Value Interpreter::evalMember(MemberExpr *m)
 {
     StackGuard::check();
+    if (!m->object)
+        raise(err::UnqualifiedReference, m->name);
     const Value target = eval(m->object.get());
     if (m->name.isEmpty()) // a(1)(2)
         return applyArgs(target, m->args, m->parens, QString());
@@ -1248,7 +1482,7 @@ Value Interpreter::evalMember(MemberExpr *m)
         raise(err::ObjectRequired, m->object->kind == ExprKind::Name ? static_cast<NameExpr *>(m->object.get())->name : m->name);
     HostObject *o = target.obj();
     if (!o)
-        raise(err::ObjectNotSet, m->name);
+        raise(err::ObjectRequired, m->name);
     if (auto *inst = dynamic_cast<ScriptInstance *>(o)) {
         ClassDef *cls = inst->cls();
         int member;
@@ -1272,6 +1506,8 @@ Value Interpreter::evalMember(MemberExpr *m)
 
 void Interpreter::storeIndexed(Value &holder, std::span<Value> indices, Value v, bool isSet)
 {
+    if (!isSet && v.isObject() && !holder.isObject())
+        v = scalar(v);
     if (holder.isArray()) {
         element(holder, indices, true) = std::move(v);
         return;
@@ -1288,10 +1524,54 @@ void Interpreter::storeIndexed(Value &holder, std::span<Value> indices, Value v,
             invokeInstance(inst, inst->cls()->defaultMember, k, all);
             return;
         }
+        if (!isSet && all.back().isObject())
+            all.back() = scalar(all.back());
         invokeHost(holder.obj(), kDefaultMember, k, all, QString());
         return;
     }
     raise(err::TypeMismatch);
+}
+
+bool Interpreter::indexChain(Expr *e, IndexChain &chain)
+{
+    std::vector<ExprList *> lists;
+    while (e->kind == ExprKind::Member) {
+        auto *m = static_cast<MemberExpr *>(e);
+        if (!m->name.isEmpty())
+            return false;
+        lists.push_back(&m->args);
+        e = m->object.get();
+    }
+    if (e->kind != ExprKind::Name)
+        return false;
+    auto *n = static_cast<NameExpr *>(e);
+    if (n->args.empty())
+        return false;
+    Value *var = variable(n, false);
+    if (!var || !var->isArray())
+        return false;
+    lists.push_back(&n->args);
+    chain.base = n;
+    chain.indices.clear();
+    for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+        std::vector<Value> idx;
+        evalArgs(**it, idx);
+        for (Value &i : idx)
+            i = scalar(i);
+        chain.indices.push_back(std::move(idx));
+    }
+    return true;
+}
+
+Value *Interpreter::chainPlace(IndexChain &chain, std::size_t levels)
+{
+    Value *cur = variable(chain.base, false);
+    for (std::size_t k = 0; k < levels; ++k) {
+        if (!cur || !cur->isArray())
+            return nullptr;
+        cur = &element(*cur, chain.indices[k], true);
+    }
+    return cur;
 }
 
 void Interpreter::store(Expr *target, Value v, bool isSet)
@@ -1305,6 +1585,7 @@ void Interpreter::store(Expr *target, Value v, bool isSet)
             if (idx.empty()) {
                 if (var->isArray() && var->arr()->fixed)
                     raise(err::ArrayFixed, n->name);
+                loosenArray(v);
                 *var = std::move(v);
                 return;
             }
@@ -1327,20 +1608,38 @@ void Interpreter::store(Expr *target, Value v, bool isSet)
         auto *m = static_cast<MemberExpr *>(target);
         std::vector<Value> idx;
         if (m->name.isEmpty()) {
-            // a(1)(2) = v: only an object can take it
+            // a(1)(2) = v: an element of an array held in an array element, or the default
+            // member of an object held there. Indices are evaluated once, then the places looked up.
+            IndexChain chain;
+            if (indexChain(m, chain)) {
+                Value *inner = chainPlace(chain, chain.indices.size() - 1);
+                std::vector<Value> &last = chain.indices.back();
+                if (inner && inner->isArray()) {
+                    element(*inner, last, true) = std::move(v);
+                    return;
+                }
+                if (inner && inner->isObject() && inner->obj()) {
+                    Value holder = *inner;
+                    storeIndexed(holder, last, std::move(v), isSet);
+                    return;
+                }
+                raise(err::TypeMismatch);
+            }
             Value holder = eval(m->object.get());
             evalArgs(m->args, idx);
-            if (!holder.isObject())
+            if (!holder.isObject() || !holder.obj())
                 raise(err::TypeMismatch);
             storeIndexed(holder, idx, std::move(v), isSet);
             return;
         }
+        if (!m->object)
+            raise(err::UnqualifiedReference, m->name);
         const Value holder = eval(m->object.get());
         if (!holder.isObject())
             raise(err::ObjectRequired, m->name);
         HostObject *o = holder.obj();
         if (!o)
-            raise(err::ObjectNotSet, m->name);
+            raise(err::ObjectRequired, m->name);
         evalArgs(m->args, idx);
         if (auto *inst = dynamic_cast<ScriptInstance *>(o)) {
             const auto it = inst->cls()->memberIndex.constFind(m->key);
@@ -1351,6 +1650,8 @@ void Interpreter::store(Expr *target, Value v, bool isSet)
             return;
         }
         const int id = hostMemberId(m, o);
+        if (!isSet && v.isObject())
+            v = scalar(v);
         idx.push_back(std::move(v));
         invokeHost(o, id, isSet ? InvokeKind::Set : InvokeKind::Let, idx, m->name);
         return;

@@ -30,9 +30,20 @@ public:
 
     void setLocale(const ScriptLocale &locale) { m_locale = locale; }
     const ScriptLocale &locale() const { return m_locale; }
-    // Milliseconds a call of addCode/eval may run; <= 0 = no limit.
+    // Milliseconds a call of addCode/eval runs before the time-out handler is asked whether to
+    // stop it; <= 0 = never asked.
     void setTimeout(int ms) { m_timeoutMs = ms; }
     int timeout() const { return m_timeoutMs; }
+    // Asked each time a period of timeout() ms has passed: true stops the script (error
+    // 0x80004004, which On Error cannot catch), false lets it run another period. Without a
+    // handler the script stops at the first time-out. Time spent inside the handler does not count.
+    void setTimeoutHandler(std::function<bool()> askStop) { m_askStop = std::move(askStop); }
+    // For native code working for a script (an SQL statement run through the script's
+    // "connection"): true when the running script is to stop. Applies the time-out rule: once the
+    // period has passed the handler is asked (at most once per period, the next period starts when
+    // it says No); after a Yes it keeps answering true, and the script itself stops at its next
+    // statement. Never throws; false when no script runs.
+    bool pollTimeOut() noexcept;
     // Longest text a script may build (characters); beyond it "Out of string space".
     void setMaxStringLength(qsizetype chars) { m_maxString = chars; }
     qsizetype maxStringLength() const { return m_maxString; }
@@ -105,6 +116,7 @@ private:
         bool resumeNext = false;
         bool optionExplicit = false;
         Frame *parent = nullptr;
+        std::vector<int> declared; // implicit slots that Execute declared with Dim
     };
     class FrameScope;
     class RunScope;
@@ -115,6 +127,11 @@ private:
                   bool optionExplicit);
     Flow execBlock(Block &block);
     Flow exec(Stmt *s);
+    // Under On Error Resume Next: records a failure of a statement's header in Err and says
+    // whether the statement goes on (false: the error propagates).
+    bool headerFailed(ScriptError &e);
+    bool condition(Expr *e, bool onError);
+    Flow bodyAfterFailedHeader(Block &body, int number);
     Flow execIf(IfStmt *s);
     Flow execSelect(SelectStmt *s);
     Flow execFor(ForStmt *s);
@@ -145,11 +162,24 @@ private:
     Dyn resolveDynamic(NameExpr *n);
     Value *variable(NameExpr *n, bool write);
     Value *byRefTarget(Expr *e);
+    // n names a variable (not a procedure, constant or built-in).
+    bool isVariable(NameExpr *n);
+    static bool isNumericConversion(const QString &key);
     Value applyArgs(const Value &v, ExprList &args, bool parens, const QString &name);
     Value &element(Value &arrayValue, std::span<Value> indices, bool write);
     void evalArgs(ExprList &args, std::vector<Value> &out);
     void evalHostArgs(HostObject *o, int id, ExprList &args, std::vector<Value> &out);
     void store(Expr *target, Value v, bool isSet);
+    // a(i)(j)...: a variable holding an array and the index lists applied to it, evaluated.
+    struct IndexChain {
+        NameExpr *base = nullptr;
+        std::vector<std::vector<Value>> indices;
+    };
+    // false (and nothing evaluated) when e is not such a chain.
+    bool indexChain(Expr *e, IndexChain &chain);
+    // The element after the first levels index lists, detached for writing; null when a level is no
+    // array. Runs no script code; the pointer is valid until script code runs.
+    Value *chainPlace(IndexChain &chain, std::size_t levels);
     void storeIndexed(Value &holder, std::span<Value> indices, Value v, bool isSet);
 
     Value callProc(Procedure *p, ScriptInstance *me, ExprList &args, bool parens);
@@ -168,6 +198,8 @@ private:
             checkDeadline();
     }
     void checkDeadline();
+    // The time-out rule (see pollTimeOut): true when the script is to stop.
+    bool timeoutPassed();
     void initArrays(Value *frameSlots, const std::vector<ArrayInit> &arrays);
 
     ScriptLocale m_locale;
@@ -189,6 +221,8 @@ private:
     int m_steps = 0;
     std::uint32_t m_startTick = 0;
     std::uint32_t m_pausedMs = 0;
+    std::function<bool()> m_askStop;
+    bool m_stopRequested = false;
     bool m_shuttingDown = false;
     std::unordered_set<HostObject *> m_tracked;
     std::uint32_t m_rnd = 0x50000;

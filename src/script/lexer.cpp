@@ -186,9 +186,10 @@ std::vector<Token> Lexer::tokenize()
         if (c == QLatin1Char('&') && m_pos + 1 < n
             && (m_src[m_pos + 1].toLower() == QLatin1Char('h') || m_src[m_pos + 1].toLower() == QLatin1Char('o')
                 || isAsciiDigit(m_src[m_pos + 1]))) {
-            lexHexOctal(t);
-            out.push_back(std::move(t));
-            continue;
+            if (lexHexOctal(t)) {
+                out.push_back(std::move(t));
+                continue;
+            }
         }
         if (c == QLatin1Char('"')) {
             QString s;
@@ -333,7 +334,7 @@ void Lexer::lexNumber(Token &t)
     }
 }
 
-void Lexer::lexHexOctal(Token &t)
+bool Lexer::lexHexOctal(Token &t)
 {
     const int n = int(m_src.size());
     int p = m_pos + 1;
@@ -346,6 +347,7 @@ void Lexer::lexHexOctal(Token &t)
     }
     quint64 v = 0;
     int digits = 0;
+    bool tooLarge = false;
     while (p < n) {
         const QChar c = m_src[p].toLower();
         int d = -1;
@@ -357,21 +359,35 @@ void Lexer::lexHexOctal(Token &t)
             break;
         v = v * quint64(radix) + quint64(d);
         if (v > 0xFFFFFFFFull)
-            fail(err::InvalidNumber, t.line, t.column);
+            tooLarge = true;
         ++digits;
         ++p;
     }
+    // "x" &hi is a concatenation with the variable hi: without digits there is no literal.
     if (digits == 0)
-        fail(err::SyntaxError, t.line, t.column);
-    if (p < n && m_src[p] == QLatin1Char('&'))
+        return false;
+    if (tooLarge)
+        fail(err::InvalidNumber, t.line, t.column);
+    const bool longSuffix = p < n && m_src[p] == QLatin1Char('&');
+    if (longSuffix)
         ++p;
     m_pos = p;
     t.type = Tok::Integer;
-    t.integer = v <= 0xFFFF ? std::int64_t(std::int16_t(std::uint16_t(v))) : std::int64_t(std::int32_t(std::uint32_t(v)));
+    if (longSuffix) {
+        // &H...& is the 32-bit value in the narrowest kind that holds it (&HFFFF& is 65535).
+        t.integer = std::int64_t(std::int32_t(std::uint32_t(v)));
+        if (t.integer < -32768 || t.integer > 32767)
+            t.text = QStringLiteral("&L");
+    } else {
+        // Four digits or fewer are a 16-bit pattern (&HFFFF is -1); &H8000 alone has no positive
+        // 16-bit twin and is a Long. Wider literals are 32-bit patterns and stay Long.
+        t.integer = v <= 0xFFFF ? std::int64_t(std::int16_t(std::uint16_t(v)))
+                                : std::int64_t(std::int32_t(std::uint32_t(v)));
+        if (v > 0xFFFF || v == 0x8000)
+            t.text = QStringLiteral("&L");
+    }
     t.number = double(t.integer);
-    // A literal wider than 16 bits stays a Long even when its value would fit (&HFFFFFFFF is -1&).
-    if (v > 0xFFFF)
-        t.text = QStringLiteral("&L");
+    return true;
 }
 
 } // namespace script

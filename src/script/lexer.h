@@ -23,7 +23,7 @@ public:
 private:
     [[noreturn]] void fail(int number, int line, int column);
     void lexNumber(Token &t);
-    void lexHexOctal(Token &t);
+    bool lexHexOctal(Token &t); // false: no digits, the & is an operator
 
     const QString &m_src;
     int m_pos = 0;

@@ -221,7 +221,7 @@ Value concat(const Value &a, const Value &b, const ScriptLocale &loc)
     return Value::string(std::move(s));
 }
 
-int compare(const Value &a, const Value &b, const ScriptLocale &loc, bool textCompare, bool &isNull)
+int compare(const Value &a, const Value &b, const ScriptLocale &loc, bool textCompare, bool &isNull, unsigned literals)
 {
     isNull = false;
     if (a.isNull() || b.isNull()) {
@@ -241,7 +241,28 @@ int compare(const Value &a, const Value &b, const ScriptLocale &loc, bool textCo
             return c;
         }
         rankOf(other); // arrays and objects are a type mismatch
-        return sa ? 1 : -1; // a number is less than any text
+        const QString &text = sa ? a.str() : b.str();
+        const unsigned numberLiteral = sa ? RightNumber : LeftNumber;
+        const unsigned textLiteral = sa ? LeftText : RightText;
+        const unsigned booleanLiteral = sa ? RightBoolean : LeftBoolean;
+        int c;
+        if ((literals & numberLiteral) && other.kind() != Value::Boolean) {
+            double x;
+            if (other.kind() == Value::Date) {
+                if (!conv::parseNumber(text, loc, x) && !conv::parseDate(text, loc, x))
+                    raise(err::TypeMismatch);
+            } else if (!conv::parseNumber(text, loc, x)) {
+                raise(err::TypeMismatch);
+            }
+            const double y = conv::toDouble(other, loc);
+            c = x < y ? -1 : x > y ? 1 : 0;
+        } else if (literals & (textLiteral | booleanLiteral)) {
+            const int t = text.compare(conv::toString(other, loc), textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            c = t < 0 ? -1 : t > 0 ? 1 : 0;
+        } else {
+            c = 1; // a number is less than any text
+        }
+        return sa ? c : -c;
     }
     const Value::Kind ka = a.kind(), kb = b.kind();
     if (a.isIntegral() && b.isIntegral()) {
@@ -280,13 +301,15 @@ LogicOperand logicOperand(const Value &v, const ScriptLocale &loc)
     switch (v.kind()) {
     case Value::Null: o.null = true; return o;
     case Value::Boolean: o.boolean = true; o.bits = v.boolValue() ? -1 : 0; return o;
-    case Value::Empty: o.bits = 0; return o;
+    case Value::Empty: o.rank = RLong; o.bits = 0; return o; // Empty takes part as a Long 0
     case Value::Byte: o.rank = RByte; o.bits = v.byteValue(); return o;
     case Value::Integer: o.bits = v.intValue(); return o;
     case Value::String: {
         const QString t = v.str().trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-            || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("#true#"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("#false#"), Qt::CaseInsensitive) == 0) {
             o.boolean = true;
             o.bits = conv::toBool(v, loc) ? -1 : 0;
             return o;
@@ -339,6 +362,9 @@ Value logical(Logic op, const Value &va, const Value &vb, const ScriptLocale &lo
                 return logicResult(-1, a, b);
             return Value::null();
         case Logic::Imp:
+            // A Byte implying Null keeps its width: the complement of the Byte.
+            if (b.null && a.rank == RByte && !a.boolean)
+                return Value::byte(std::uint8_t(~a.bits));
             if (a.null)
                 return b.bits == -1 ? logicResult(-1, a, b) : Value::null();
             return a.bits == 0 ? logicResult(-1, a, b) : Value::null();

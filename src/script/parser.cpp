@@ -10,12 +10,38 @@ namespace {
 
 bool isKeywordToken(Tok t) { return t >= Tok::KwAnd; }
 
+bool startsStatement(Tok t)
+{
+    switch (t) {
+    case Tok::Ident: case Tok::Dot: case Tok::KwMe: case Tok::KwCall: case Tok::KwSet: case Tok::KwLet:
+    case Tok::KwDim: case Tok::KwReDim: case Tok::KwConst: case Tok::KwExit: case Tok::KwOn: case Tok::KwIf:
+    case Tok::KwFor: case Tok::KwDo: case Tok::KwWhile: case Tok::KwSelect: case Tok::KwWith:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Parser::Parser(const QString &source) : m_source(source)
 {
     Lexer lexer(source);
     m_tokens = lexer.tokenize();
+    // "Property" is a keyword only where it starts or ends a property procedure; elsewhere it
+    // is an ordinary name (Dim Property, Sub Property()).
+    for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+        Token &t = m_tokens[i];
+        if (t.type != Tok::KwProperty)
+            continue;
+        const bool afterEndOrExit = i > 0 && (m_tokens[i - 1].type == Tok::KwEnd || m_tokens[i - 1].type == Tok::KwExit);
+        const Token *n = i + 1 < m_tokens.size() ? &m_tokens[i + 1] : nullptr;
+        const bool beforeKind = n
+            && (n->type == Tok::KwLet || n->type == Tok::KwSet
+                || (n->type == Tok::Ident && n->text.compare(QLatin1String("get"), Qt::CaseInsensitive) == 0));
+        if (!afterEndOrExit && !beforeKind)
+            t.type = Tok::Ident;
+    }
 }
 
 const Token &Parser::peek(int ahead) const
@@ -54,7 +80,8 @@ bool Parser::atIdent(const char *word) const
 bool Parser::atEndOfStatement() const
 {
     const Tok t = peek().type;
-    return t == Tok::Newline || t == Tok::Colon || t == Tok::End
+    // An End ... closing a block may follow a statement without a separator ("x = 1 End Sub").
+    return t == Tok::Newline || t == Tok::Colon || t == Tok::End || t == Tok::KwEnd
         || (m_inSingleLineIf && t == Tok::KwElse);
 }
 
@@ -96,7 +123,9 @@ QString Parser::expectMemberName()
 Program Parser::parseProgram()
 {
     Program program;
+    m_program = &program;
     parseTopLevel(program);
+    m_program = nullptr;
     return program;
 }
 
@@ -291,7 +320,7 @@ std::unique_ptr<ProcDecl> Parser::parseProcedure(bool isPublic, bool isDefault, 
         fail(err::InitTerminateArgs);
     if ((proc->kind == ProcKind::PropertyLet || proc->kind == ProcKind::PropertySet) && proc->params.empty())
         fail(err::PropertyNeedsArg);
-    endStatement();
+    // The body may start on the same line ("Sub s() x = 1 End Sub").
 
     const bool savedInProc = m_inProc;
     const ProcKind savedKind = m_procKind;
@@ -367,15 +396,26 @@ void Parser::parseStatement(Block &out)
         out.push_back(parseWith());
         endStatement();
         return;
-    case Tok::KwClass:
     case Tok::KwSub:
     case Tok::KwFunction:
+        // A procedure inside a block of the top-level code (If false Then Sub s ... End If) is
+        // defined as if written outside it.
+        if (!m_inProc && m_program) {
+            m_program->procs.push_back(parseProcedure(true, false, false));
+            return;
+        }
+        fail(err::SyntaxError);
+    case Tok::KwClass:
     case Tok::KwProperty:
         fail(err::SyntaxError);
     case Tok::KwPublic:
     case Tok::KwPrivate:
-        if (m_inProc)
-            fail(err::SyntaxError);
+        if (!m_inProc && m_program && (peek(1).type == Tok::KwSub || peek(1).type == Tok::KwFunction)) {
+            const bool isPublic = t.type == Tok::KwPublic;
+            next();
+            m_program->procs.push_back(parseProcedure(isPublic, false, false));
+            return;
+        }
         fail(err::SyntaxError);
     case Tok::KwOption:
         fail(err::ExpectedStatement);
@@ -483,6 +523,18 @@ void Parser::parseSimpleStatement(Block &out)
         return;
     }
     case Tok::Ident:
+        // Stop: a breakpoint for a debugger; without one it does nothing.
+        if (t.text.compare(QLatin1String("stop"), Qt::CaseInsensitive) == 0) {
+            const Tok after = peek(1).type;
+            if (after == Tok::Newline || after == Tok::Colon || after == Tok::End || after == Tok::KwEnd
+                || (m_inSingleLineIf && after == Tok::KwElse)) {
+                next();
+                auto s = std::make_unique<Stmt>(StmtKind::Nop);
+                s->line = line;
+                out.push_back(std::move(s));
+                return;
+            }
+        }
         if (t.text.compare(QLatin1String("erase"), Qt::CaseInsensitive) == 0 && peek(1).type == Tok::Ident) {
             next();
             auto s = std::make_unique<EraseStmt>();
@@ -517,7 +569,7 @@ void Parser::parseSingleLineStatements(Block &out, bool insideIfThen)
     for (;;) {
         while (accept(Tok::Colon)) {
         }
-        if (at(Tok::Newline) || at(Tok::End) || at(Tok::KwElse))
+        if (at(Tok::Newline) || at(Tok::End) || at(Tok::KwElse) || (at(Tok::KwEnd) && peek(1).type == Tok::KwIf))
             break;
         parseSimpleStatement(out);
         if (!atEndOfStatement())
@@ -607,7 +659,9 @@ StmtPtr Parser::parseSelect()
         do {
             c.values.push_back(parseExpression());
         } while (accept(Tok::Comma));
-        endStatement();
+        // "Case 1  x = 200": the first statement may follow the values without a separator.
+        if (!atEndOfStatement() && !startsStatement(peek().type))
+            fail(err::ExpectedEndOfStatement);
         parseBlock(c.body, {Tok::KwCase});
         s->cases.push_back(std::move(c));
     }
@@ -867,7 +921,8 @@ StmtPtr Parser::parseReDim()
 StmtPtr Parser::parseCallOrAssign(bool viaCall)
 {
     const int line = peek().line;
-    ExprPtr chain = parseChainStart();
+    // Call (New C).m: a parenthesised object with a member after it
+    ExprPtr chain = viaCall && at(Tok::LParen) ? parsePrimary() : parseChainStart();
     if (!viaCall && at(Tok::Eq)) {
         next();
         auto s = std::make_unique<AssignStmt>();
@@ -1025,7 +1080,7 @@ ExprPtr Parser::parseNot()
     return parseCompare();
 }
 
-// compare -> concat {(= | <> | < | > | <= | >= | Is) concat}
+// compare -> concat {(= | <> | < | > | <= | >= | Is) (concat | not)}
 ExprPtr Parser::parseCompare()
 {
     ExprPtr l = parseConcat();
@@ -1042,7 +1097,10 @@ ExprPtr Parser::parseCompare()
         default: return l;
         }
         const int line = next().line;
-        l = makeBinary(op, std::move(l), parseConcat(), line);
+        // a = Not b: Not on the right takes the rest of the comparison (1 <> Not 0 = 0 is
+        // 1 <> Not (0 = 0)).
+        ExprPtr r = at(Tok::KwNot) ? parseNot() : parseConcat();
+        l = makeBinary(op, std::move(l), std::move(r), line);
     }
 }
 
@@ -1088,15 +1146,26 @@ ExprPtr Parser::parseIntDiv()
 
 ExprPtr Parser::parseMultiplicative()
 {
-    ExprPtr l = parseUnary();
+    ExprPtr l = parsePower();
     while (at(Tok::Star) || at(Tok::Slash)) {
         const Token &t = next();
-        l = makeBinary(t.type == Tok::Star ? BinOp::Mul : BinOp::Div, std::move(l), parseUnary(), t.line);
+        l = makeBinary(t.type == Tok::Star ? BinOp::Mul : BinOp::Div, std::move(l), parsePower(), t.line);
     }
     return l;
 }
 
-// unary -> (- | +) unary | power   (so -2^2 is -(2^2))
+// power -> unary {^ unary}   (left to right: 2^3^2 is 64)
+ExprPtr Parser::parsePower()
+{
+    ExprPtr l = parseUnary();
+    while (at(Tok::Caret)) {
+        const int line = next().line;
+        l = makeBinary(BinOp::Pow, std::move(l), parseUnary(), line);
+    }
+    return l;
+}
+
+// unary -> (- | +) unary | primary   (the sign binds tighter than ^: -3^2 is 9)
 ExprPtr Parser::parseUnary()
 {
     if (at(Tok::Minus) || at(Tok::Plus)) {
@@ -1112,35 +1181,7 @@ ExprPtr Parser::parseUnary()
         u->operand = std::move(operand);
         return u;
     }
-    return parsePower();
-}
-
-// power -> primary {^ [-] primary}
-ExprPtr Parser::parsePower()
-{
-    ExprPtr l = parsePrimary();
-    while (at(Tok::Caret)) {
-        const int line = next().line;
-        ExprPtr r;
-        if (at(Tok::Minus) || at(Tok::Plus)) {
-            StackGuard::check();
-            const Token &t = next();
-            ExprPtr operand = parsePrimary();
-            if (t.type == Tok::Minus) {
-                auto u = std::make_unique<UnaryExpr>();
-                u->line = t.line;
-                u->op = UnaryOp::Neg;
-                u->operand = std::move(operand);
-                r = std::move(u);
-            } else {
-                r = std::move(operand);
-            }
-        } else {
-            r = parsePrimary();
-        }
-        l = makeBinary(BinOp::Pow, std::move(l), std::move(r), line);
-    }
-    return l;
+    return parsePrimary();
 }
 
 void Parser::parseArgList(ExprList &args)
@@ -1186,16 +1227,17 @@ ExprPtr Parser::parseChainStart()
         }
         base = std::move(n);
     } else if (t.type == Tok::Dot) {
-        if (m_withStack.empty())
-            fail(err::SyntaxError);
         next();
         auto m = std::make_unique<MemberExpr>();
         m->line = t.line;
-        auto holder = std::make_unique<NameExpr>();
-        holder->line = t.line;
-        holder->name = m_withStack.back();
-        holder->key = holder->name;
-        m->object = std::move(holder);
+        // Outside With the member has no object: it fails when it runs (505).
+        if (!m_withStack.empty()) {
+            auto holder = std::make_unique<NameExpr>();
+            holder->line = t.line;
+            holder->name = m_withStack.back();
+            holder->key = holder->name;
+            m->object = std::move(holder);
+        }
         m->name = expectMemberName();
         m->key = m->name.toLower();
         if (at(Tok::LParen)) {
@@ -1232,7 +1274,7 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
             base = std::move(m);
             continue;
         }
-        if (at(Tok::LParen) && base->kind != ExprKind::Me) {
+        if (at(Tok::LParen) && (base->kind != ExprKind::Me || !peek().spaceBefore)) {
             // a(1)(2): arguments applied to the value of what precedes
             auto m = std::make_unique<MemberExpr>();
             m->line = base->line;
@@ -1277,6 +1319,22 @@ ExprPtr Parser::parsePrimary()
         next();
         ExprPtr inner = parseExpression();
         expect(Tok::RParen, err::ExpectedRParen);
+        // (New C).p: members of a parenthesised object
+        if (at(Tok::Dot) && !peek().spaceBefore)
+            return parsePostfix(std::move(inner));
+        if (at(Tok::LParen)) {
+            // (f)(x) and ((a))(0) are f(x) and a(0)
+            while (inner->kind == ExprKind::Paren)
+                inner = std::move(static_cast<ParenExpr *>(inner.get())->inner);
+            if (inner->kind == ExprKind::Name) {
+                auto *n = static_cast<NameExpr *>(inner.get());
+                if (n->args.empty() && !n->parens) {
+                    n->parens = true;
+                    parseArgList(n->args);
+                }
+            }
+            return parsePostfix(std::move(inner));
+        }
         if (inner->kind == ExprKind::Name || inner->kind == ExprKind::Member) {
             auto p = std::make_unique<ParenExpr>();
             p->line = t.line;
@@ -1297,6 +1355,9 @@ ExprPtr Parser::parsePrimary()
     case Tok::Dot:
     case Tok::KwMe:
         return parseChainStart();
+    case Tok::Amp:
+        // &O8, &Hx: a radix mark without digits
+        fail(err::SyntaxError);
     default:
         fail(err::ExpectedExpression);
     }

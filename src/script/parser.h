@@ -87,6 +87,7 @@ private:
     ProcKind m_procKind = ProcKind::Sub;
     bool m_inProc = false;
     bool m_inSingleLineIf = false;
+    Program *m_program = nullptr; // the program being parsed (procedures found inside blocks go there)
     // Position of the '(' that opened the argument list of the last chain element.
     std::size_t m_lastParenPos = 0;
 };

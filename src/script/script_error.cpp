@@ -50,6 +50,7 @@ const QHash<int, const char *> &descriptions()
         {445, "Object doesn't support this action"},
         {446, "Object doesn't support named arguments"},
         {447, "Object doesn't support current locale setting"},
+        {447, "Object doesn't support current locale setting"},
         {448, "Named argument not found"},
         {449, "Argument not optional"},
         {450, "Wrong number of arguments or invalid property assignment"},
@@ -57,10 +58,12 @@ const QHash<int, const char *> &descriptions()
         {453, "Specified DLL function not found"},
         {457, "This key is already associated with an element of this collection"},
         {458, "Variable uses an Automation type not supported in VBScript"},
+        {458, "Variable uses an Automation type not supported in VBScript"},
         {462, "The remote server machine does not exist or is unavailable"},
         {481, "Invalid picture"},
         {500, "Variable is undefined"},
         {501, "Illegal assignment"},
+        {505, "Invalid or unqualified reference"},
         {502, "Object not safe for scripting"},
         {503, "Object not safe for initializing"},
         {504, "Object not safe for creating"},
@@ -131,6 +134,9 @@ QString errorDescription(int number)
 {
     if (number == err::Timeout)
         return QStringLiteral("Script execution was stopped: time-out expired");
+    // Built without allocating: it is raised when memory has run out.
+    if (number == err::OutOfMemory)
+        return QStringLiteral("Out of memory");
     const auto it = descriptions().constFind(number);
     if (it == descriptions().constEnd())
         return QStringLiteral("Unknown runtime error");

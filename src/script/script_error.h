@@ -30,9 +30,12 @@ constexpr int NamedArgs = 446;
 constexpr int ArgNotOptional = 449;
 constexpr int WrongArgCount = 450;
 constexpr int NotCollection = 451;
+constexpr int LocaleNotSupported = 447;
 constexpr int KeyExists = 457;
+constexpr int UnsupportedType = 458;
 constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;
+constexpr int UnqualifiedReference = 505;
 constexpr int ClassNotDefined = 506;
 constexpr int ElementNotFound = 32811;
 // Compile errors
@@ -106,6 +109,14 @@ public:
     QString fullDescription() const;
     const QString &source() const noexcept { return m_source; }
     void setSource(const QString &source) { m_source = source; }
+    // Err.Raise's help file and context (empty and 0 for the engine's own errors).
+    const QString &helpFile() const noexcept { return m_helpFile; }
+    int helpContext() const noexcept { return m_helpContext; }
+    void setHelp(const QString &file, int context)
+    {
+        m_helpFile = file;
+        m_helpContext = context;
+    }
     bool trappable() const noexcept { return m_trappable; }
     void setTrappable(bool t) { m_trappable = t; }
 
@@ -128,6 +139,8 @@ private:
     QString m_description;
     QString m_name;
     QString m_source;
+    QString m_helpFile;
+    int m_helpContext = 0;
     bool m_trappable = true;
     int m_line = 0;
     int m_column = 0;

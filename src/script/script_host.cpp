@@ -1,6 +1,9 @@
 #include "script/script_host.h"
 
+#include "core/dialog_service.h"
 #include "script/interpreter.h"
+
+#include <QCoreApplication>
 #include "script/script_failure.h"
 
 namespace script {
@@ -8,7 +11,18 @@ namespace script {
 ScriptHost::ScriptHost() : m_engine(std::make_unique<Interpreter>())
 {
     m_engine->setTimeout(10000);
+    m_engine->setTimeoutHandler([] {
+        return core::dialogs().askYesNo(QCoreApplication::applicationName(), timeoutQuestion(),
+                                        core::MessageIcon::Question);
+    });
 }
+
+QString ScriptHost::timeoutQuestion()
+{
+    return QString::fromUtf8("Сценарий выполняется дольше обычного. Прервать его?");
+}
+
+bool ScriptHost::shouldStop() noexcept { return m_engine->pollTimeOut(); }
 
 ScriptHost::~ScriptHost() = default;
 

@@ -36,9 +36,16 @@ public:
     // The last error; kept until the next failure (the program never clears it).
     const ScriptErrorInfo &Error() const { return m_error; }
 
-    // Milliseconds; -1 or 0 = no limit. Default 10000.
+    // Milliseconds; -1 or 0 = no limit. Default 10000. When a script has run that long the user is
+    // asked through the dialog service whether to stop it (timeoutQuestion()); Yes stops it with
+    // error 0x80004004 (the error event runs and AddCode fails), No lets it run another period.
     int Timeout() const;
     void setTimeout(int ms);
+    static QString timeoutQuestion();
+    // For native code that works for the running script (an SQL statement of its "connection"):
+    // true when the script is to stop, asking the user as above once its time has run out. Call it
+    // now and then during a long operation and abandon the operation on true. Never throws.
+    bool shouldStop() noexcept;
 
     void setLocale(const ScriptLocale &locale);
     const ScriptLocale &locale() const;

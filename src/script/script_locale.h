@@ -1,8 +1,9 @@
 #pragma once
 // The regional settings that VBScript's conversions and formatting follow: number separators,
 // date order and formats, month and day names, currency, and the single-byte code page of
-// Asc/Chr. Two settings are complete (ru-RU and en-US); any other user locale borrows its number
-// separators from the system and everything else from en-US.
+// Asc/Chr. ru-RU and en-US are written out here; en-GB, de-DE, fr-FR, uk-UA and ja-JP come from the
+// platform's locale data; any other locale borrows its number separators from the system and
+// everything else from en-US.
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ public:
     static ScriptLocale fromName(const QString &name);
     // The user's locale.
     static ScriptLocale system();
+    // SetLocale by number: en-US, en-GB, de-DE, fr-FR, ru-RU, uk-UA and ja-JP (their number
+    // formats, dates, names and currency from the platform's locale data); false for others.
+    static bool fromLcid(int lcid, ScriptLocale &out);
 
     QString name;
     QChar decimal = QLatin1Char('.');

@@ -1,6 +1,7 @@
 #include "script/value.h"
 
 #include "script/host_object.h"
+#include "script/release_queue.h"
 #include "script/script_error.h"
 
 namespace script {
@@ -60,7 +61,7 @@ void Value::destroy() noexcept
         break;
     case Array:
         if (--m_u.arr->refs == 0)
-            delete m_u.arr;
+            ReleaseQueue::destroy(m_u.arr, nullptr);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "script/script_error.h"
 #include "script/script_failure.h"
 #include "script/script_host.h"
+#include "script_file.h"
 
 #include <QtTest>
 
@@ -64,7 +65,12 @@ private slots:
     void errorEventAndBox_data();
     void errorEventAndBox();
     void errorBoxWithoutLineText();
-    void timeoutStopsARunningScript();
+    void scriptFilesDecode_data();
+    void scriptFilesDecode();
+    void timeoutAsksWhetherToStop();
+    void extremeScriptsEndCleanly_data();
+    void extremeScriptsEndCleanly();
+    void nativeWorkPollsTheTimeout();
     void dialogTimeDoesNotCount();
     void msgBoxGoesToTheDialogService();
 
@@ -164,20 +170,137 @@ void ScriptHostTest::errorBoxWithoutLineText()
     QCOMPARE(script::errorBoxText(e), QString::fromUtf8("Источник ошибки: src\r№ строки: 0\rОписание: what"));
 }
 
-void ScriptHostTest::timeoutStopsARunningScript()
+// vbsrun's reading of script files: one encoding per file, a warning naming the first line that
+// was evidently written in another.
+void ScriptHostTest::scriptFilesDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    const QString privet = QString::fromUtf8("привет");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    const QString plain = QStringLiteral("x=") + privet;
+    for (QChar c : plain) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("UTF-16 LE") << le << QStringLiteral("x=") + privet << QString();
+    QTest::newRow("UTF-16 BE") << be << QStringLiteral("x=") + privet << QString();
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFx=") + privet.toUtf8() << QStringLiteral("x=") + privet << QString();
+    const QByteArray cp1251("\xEF\xF0\xE8\xE2\xE5\xF2");
+    QTest::newRow("Windows-1251") << QByteArray("x=") + cp1251 << QStringLiteral("x=") + privet << QString();
+    QTest::newRow("Windows-1251 with a UTF-8 line")
+        << QByteArray("a=") + cp1251 + "\r\nb=1\r\nc=" + privet.toUtf8() + "\r\n"
+        << QString() << QStringLiteral("line 3 is UTF-8 but the file is read as Windows-1251");
+}
+
+void ScriptHostTest::scriptFilesDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    QString note;
+    const QString decoded = vbsrun::decodeScript(bytes, &note);
+    if (!text.isNull())
+        QCOMPARE(decoded, text);
+    else
+        QVERIFY(decoded.startsWith(QString::fromUtf8("a=привет\r\n")));
+    QCOMPARE(note, warning);
+}
+
+void ScriptHostTest::timeoutAsksWhetherToStop()
 {
     std::uint32_t now = 1000;
     core::setTickSource([&] { return now += 1; });
     script::ScriptHost host;
     QCOMPARE(host.Timeout(), 10000);
     host.setTimeout(500);
-    // Resume Next does not keep a timed-out script going.
+    // No lets the script run another period, Yes stops it; Resume Next does not keep it going.
+    m_dialogs.queueYesNo(false);
+    m_dialogs.queueYesNo(false);
+    m_dialogs.queueYesNo(true);
     QCOMPARE(run(host, QStringLiteral("On Error Resume Next\nDo\n  n = n + 1\nLoop")),
              QString::number(script::err::Timeout));
+    QCOMPARE(m_dialogs.count(QStringLiteral("ask")), 3);
+    QCOMPARE(m_dialogs.lastText(), script::ScriptHost::timeoutQuestion());
     QCOMPARE(host.Error().Line, 2); // the loop statement
+    // Two periods ran before the stop: the loop went on after each No.
+    QVERIFY(host.Eval(QStringLiteral("n")).longVal() > 0 || host.Eval(QStringLiteral("n")).intValue() > 0);
     // The host is usable afterwards, with a fresh time budget.
     QCOMPARE(run(host, QStringLiteral("m = 2")), QString());
     QCOMPARE(host.Eval(QStringLiteral("m")).intValue(), std::int16_t(2));
+}
+
+// A native operation working for a script polls shouldStop(): it asks once the period has passed,
+// once per period, and keeps saying stop after a Yes.
+class PollingObject final : public script::HostObject {
+public:
+    explicit PollingObject(script::ScriptHost &host) : m_host(host) {}
+    QString typeName() const override { return QStringLiteral("Poller"); }
+    int memberId(const QString &) const override { return 1; }
+    script::Value invoke(int, script::InvokeKind, std::span<script::Value> args) override
+    {
+        // Runs "native work" for as many polls as asked, reports the poll at which it stopped.
+        const int polls = args[0].integral();
+        for (int i = 1; i <= polls; ++i) {
+            if (m_host.shouldStop())
+                return script::Value::longValue(i);
+        }
+        return script::Value::longValue(0);
+    }
+
+private:
+    script::ScriptHost &m_host;
+};
+
+void ScriptHostTest::nativeWorkPollsTheTimeout()
+{
+    std::uint32_t now = 0;
+    core::setTickSource([&] { return now += 100; });
+    script::ScriptHost host;
+    host.setTimeout(1000);
+    QVERIFY(!host.shouldStop()); // no script running
+    host.AddObject(QStringLiteral("native"), script::ObjectRef(new PollingObject(host)), false);
+    m_dialogs.queueYesNo(false);
+    m_dialogs.queueYesNo(true);
+    // Each poll advances the clock by 100 ms: the first question comes after about ten polls, the
+    // second a period later; the Yes stops the native work, and the script at its next statement.
+    QCOMPARE(run(host, QStringLiteral("r = native.Work(1000)\nreached = True")), QString::number(script::err::Timeout));
+    QCOMPARE(m_dialogs.count(QStringLiteral("ask")), 2);
+    QVERIFY(host.Eval(QStringLiteral("IsEmpty(reached)")).boolValue());
+}
+
+// Inputs that once overflowed the stack: long chains of values freed at once, and texts nested or
+// chained deeper than any recursion can follow. Each ends with its result or "Out of stack space".
+void ScriptHostTest::extremeScriptsEndCleanly_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("list of 100000 instances")
+        << QStringLiteral("Class N : Public n : End Class\nSet h = Nothing\n"
+                          "For i = 1 To 100000 : Set x = New N : Set x.n = h : Set h = x : Next\n"
+                          "Set x = Nothing : Set h = Nothing")
+        << QString();
+    QTest::newRow("300000 nested arrays") << QStringLiteral("For i = 1 To 300000 : a = Array(a) : Next\na = Empty") << QString();
+    QTest::newRow("100000 nested dictionaries")
+        << QStringLiteral("Set d = Nothing\nFor i = 1 To 100000\n Set e = CreateObject(\"Scripting.Dictionary\")\n"
+                          " e.Add 1, d : Set d = e\nNext\nSet e = Nothing : Set d = Nothing")
+        << QString();
+    QTest::newRow("expression of 200000 terms") << QStringLiteral("x = 1") + QStringLiteral("+1").repeated(200000) << QStringLiteral("28");
+    QTest::newRow("200000 members in a chain") << QStringLiteral("x = a") + QStringLiteral(".b").repeated(200000) << QStringLiteral("28");
+    QTest::newRow("20000 nested For loops")
+        << QStringLiteral("For i = 1 To 1\n").repeated(20000) + QStringLiteral("Next\n").repeated(20000) << QStringLiteral("28");
+}
+
+void ScriptHostTest::extremeScriptsEndCleanly()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, result);
+    script::ScriptHost host;
+    host.setTimeout(0);
+    QCOMPARE(run(host, code), result);
+    // The host goes on working.
+    QCOMPARE(run(host, QStringLiteral("y = 1 + 1")), QString());
 }
 
 void ScriptHostTest::dialogTimeDoesNotCount()

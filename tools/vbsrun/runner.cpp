@@ -12,6 +12,27 @@
 
 namespace vbsrun {
 
+namespace {
+
+// The error box's text on the console: the program's own (Russian) labels under a Russian locale,
+// English labels otherwise; lines end in '\n'.
+QString consoleErrorText(const script::ScriptErrorInfo &info, const script::ScriptLocale &locale)
+{
+    QString text;
+    if (locale.lcid == script::ScriptLocale::russian().lcid) {
+        text = script::errorBoxText(info);
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return text;
+    }
+    text = QStringLiteral("Error source: ") + info.Source + QStringLiteral("\nLine: ") + QString::number(info.Line);
+    if (!info.Text.isEmpty())
+        text += QStringLiteral("\nText: ") + info.Text;
+    text += QStringLiteral("\nDescription: ") + info.Description;
+    return text;
+}
+
+} // namespace
+
 RunResult runScript(const QString &source, const RunOptions &options,
                     const std::function<void(const QString &line)> &out)
 {
@@ -29,6 +50,8 @@ RunResult runScript(const QString &source, const RunOptions &options,
     }
     script::ScriptHost host;
     host.setTimeout(options.timeoutMs);
+    // Nobody to ask: the tool stops a script at its first time-out.
+    host.engine().setTimeoutHandler({});
     host.setLocale(options.localeName.isEmpty() ? script::ScriptLocale::system()
                                                 : script::ScriptLocale::fromName(options.localeName));
     const script::ScriptLocale *locale = &host.locale();
@@ -42,8 +65,7 @@ RunResult runScript(const QString &source, const RunOptions &options,
     try {
         host.AddCode(source);
     } catch (const script::ScriptFailure &f) {
-        QString text = script::errorBoxText(f.info());
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QString text = consoleErrorText(f.info(), host.locale());
         const quint32 hresult = f.info().Number > 0 && f.info().Number < 65536
             ? 0x800A0000u | quint32(f.info().Number)
             : quint32(f.info().Number);

@@ -23,7 +23,7 @@ struct RunResult {
 
 struct RunOptions {
     QString localeName;   // empty: the user's locale
-    int timeoutMs = 10000;
+    int timeoutMs = 10000; // then the script stops with an error (the tool has nobody to ask)
     QString scriptName;
     // A database file opened (exclusively, as the program opens its own) for "connection", which
     // is bound with its members global, and for CreateObject("ADODB.Recordset"/"ADODB.Command").

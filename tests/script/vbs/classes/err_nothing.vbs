@@ -1,5 +1,5 @@
 Dim o
 Set o = Nothing
 o.Go
-' expect error: 91 Object variable not set
+' expect error: 424 Object required
 ' expect error line: 3

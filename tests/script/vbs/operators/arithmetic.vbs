@@ -1,6 +1,7 @@
 ' Arithmetic: results, result kinds, promotion on overflow, "+" against "&"
-WScript.Echo 1 + 2, 7 \ 2, -7 \ 2, 7 Mod -3, -7 Mod 3, 2 ^ 10, -2 ^ 2, 10 / 4, 2 ^ -1
-' expect: 3 3 -3 1 -1 1024 -4 2.5 0.5
+' The sign binds tighter than ^, and ^ goes left to right.
+WScript.Echo 1 + 2, 7 \ 2, -7 \ 2, 7 Mod -3, -7 Mod 3, 2 ^ 10, -2 ^ 2, 10 / 4, 2 ^ -1, 2 ^ 3 ^ 2, -3 ^ 2
+' expect: 3 3 -3 1 -1 1024 4 2.5 0.5 64 9
 WScript.Echo TypeName(32767 + 1), TypeName(1 + 1), TypeName(2147483647 + 1), TypeName(CByte(1) + CByte(1)), TypeName(CByte(200) + CByte(100))
 ' expect: Long Integer Double Byte Integer
 WScript.Echo "1" + 2, TypeName("1" + 2), "a" + "b", "a" & 1, 1 & 2, "a" + Empty

@@ -3,7 +3,8 @@ WScript.Echo True And False, True Or False, True Xor True, Not True, 12 And 10, 
 ' expect: 0 -1 0 0 8 15 -1 -7 -1
 WScript.Echo CStr(False And Null), IsNull(True And Null), CStr(True Or Null), IsNull(False Or Null), IsNull(Not Null), 0 And Null
 ' expect: False -1 True -1 -1 0
-WScript.Echo "abc" < "abd", "B" < "a", 1 < "a", "10" < 9, Empty = 0, Empty = "", IsNull(Null = Null), IsNull(1 < Null)
+n = 1 : t = "a"
+WScript.Echo "abc" < "abd", "B" < "a", n < t, "10" < 9, Empty = 0, Empty = "", IsNull(Null = Null), IsNull(1 < Null)
 ' expect: -1 -1 -1 0 -1 -1 -1 -1
 WScript.Echo 1 = 1.0, CSng(0.1) = 0.1, #1/1/2003# < #1/2/2003#, "a" = "A", StrComp("a", "A", 1)
 ' expect: -1 0 -1 0 0

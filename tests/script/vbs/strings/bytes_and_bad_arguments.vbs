@@ -1,0 +1,29 @@
+' The byte functions see a text as its UTF-16 code units, low byte first.
+WScript.Echo LenB("ABC"), LeftB("ABC", 4), RightB("ABC", 2), MidB("ABC", 3, 2), InStrB("ABC", "B"), AscB("A"), AscB(ChrB(65))
+' expect: 6 AB C B 3 65 65
+WScript.Echo IsNull(LenB(Null)), TypeName(LenB("A")), TypeName(AscB("A"))
+' expect: -1 Long Byte
+' Arguments built-ins cannot take.
+On Error Resume Next
+x = LeftB("ABC", -1) : WScript.Echo Err.Number : Err.Clear
+x = Sgn(Null) : WScript.Echo Err.Number : Err.Clear
+x = Replace(Null, "a", "b") : WScript.Echo Err.Number : Err.Clear
+x = RGB(-1, 0, 0) : WScript.Echo Err.Number : Err.Clear
+Call CInt("5") : WScript.Echo Err.Number : Err.Clear
+x = Filter(Null, "a") : WScript.Echo Err.Number : Err.Clear
+x = DateValue(Null) : WScript.Echo Err.Number : Err.Clear
+x = DateValue(44000) : WScript.Echo Err.Number : Err.Clear
+x = Join(Array(1, Null)) : WScript.Echo Err.Number : Err.Clear
+x = DateAdd("d", Null, Now) : WScript.Echo Err.Number : Err.Clear
+x = MonthName(1, Null) : WScript.Echo Err.Number : Err.Clear
+' expect: 5
+' expect: 94
+' expect: 94
+' expect: 5
+' expect: 458
+' expect: 94
+' expect: 94
+' expect: 13
+' expect: 13
+' expect: 94
+' expect: 94
