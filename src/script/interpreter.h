@@ -70,7 +70,6 @@ public:
         if (length > m_maxString)
             raise(err::OutOfStringSpace);
     }
-    ErrObject &errObject() { return *m_err; }
     ObjectRef createObject(const QString &progId);
     // Execute / ExecuteGlobal / Eval of the running script.
     void execute(const QString &code, bool global);

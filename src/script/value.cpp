@@ -71,6 +71,7 @@ void Value::destroy() noexcept
 
 ArrayData *Value::detachArray()
 {
+    Q_ASSERT(m_kind == Array);
     if (m_u.arr->refs > 1) {
         auto *copy = new ArrayData(*m_u.arr);
         --m_u.arr->refs;

@@ -25,6 +25,8 @@ void registerClasses(script::Interpreter &engine, const script::ObjectRef &conne
 void addConnection(script::ScriptHost &host, data::db::Connection &connection)
 {
     const script::ObjectRef object = makeConnectionObject(connection);
+    // A long statement run for a script obeys the script's time-out question as the script does.
+    static_cast<ConnectionObject *>(object.get())->setShouldStop([&host] { return host.shouldStop(); });
     host.AddObject(QStringLiteral("connection"), object, true);
     registerClasses(host.engine(), object);
 }

@@ -22,7 +22,9 @@ class ScriptHost;
 namespace scriptdb {
 
 // The one call the program makes: adds "connection" to the host with its members global (as
-// `AddObject("connection", ..., true)`) and registers the two classes on the host's engine.
+// `AddObject("connection", ..., true)`) and registers the two classes on the host's engine. The
+// statements the object runs ask the host's shouldStop() as they go, so a long one is interrupted
+// when the user answers the time-out question with Yes; the host must outlive the object.
 void addConnection(script::ScriptHost &host, data::db::Connection &connection);
 
 // The parts of addConnection, for hosts that name the object themselves.

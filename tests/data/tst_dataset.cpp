@@ -209,6 +209,31 @@ private slots:
         QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where born='2003-01-02'")), 1);
     }
 
+    // The null bitmap stops at the last null row read; rows after it, and rows shifted past it by a
+    // delete, read as values (past its end lies someone else's memory).
+    void nullsFarFromTheLastNullRow()
+    {
+        QTemporaryDir dir;
+        Connection c;
+        c.open(makeDb(dir, "create table t(id INTEGER PRIMARY KEY, v integer);"
+                           "insert into t(v) values (null);"
+                           "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                           " insert into t(v) select i from n;"));
+        Dataset ds(&c);
+        ds.setSql(QStringLiteral("select * from t order by id"));
+        ds.open();
+        QCOMPARE(ds.recordCount(), 301);
+        const ColumnStore &col = ds.column(ds.fieldRef(QStringLiteral("v")).index());
+        QVERIFY(col.isNull(0));
+        for (int r = 1; r < 301; ++r)
+            QVERIFY2(!col.isNull(r) && col.intAt(r) == r, qPrintable(QString::number(r)));
+        ds.moveTo(1);
+        ds.deleteRecord();
+        QVERIFY(col.isNull(0));
+        for (int r = 1; r < 300; ++r)
+            QVERIFY2(!col.isNull(r) && col.intAt(r) == r + 1, qPrintable(QString::number(r)));
+    }
+
     void refreshKeepsCurrentRecord()
     {
         QTemporaryDir dir;

@@ -3,6 +3,8 @@
 // outlive the connection's closing, the error box of a refused statement, and the shipped
 // template's own script command run end to end on a small database.
 
+#include "core/clock.h"
+#include "core/scripted_dialog_service.h"
 #include "data/db/connection.h"
 #include "data/db/dataset.h"
 #include "runner.h"
@@ -80,6 +82,7 @@ private slots:
     void parameterSize_data();
     void parameterSize();
     void longStatementIsStopped();
+    void longStatementAsksTheTimeOutQuestion();
 };
 
 void ScriptConnectionTest::namedBeforeTheDatabaseOpens()
@@ -345,4 +348,30 @@ void ScriptConnectionTest::longStatementIsStopped()
 }
 
 QTEST_GUILESS_MAIN(ScriptConnectionTest)
+// As the program wires it: a script's statement that runs past the time-out asks the user, goes on
+// after No, and is interrupted after Yes; the program's connection keeps working.
+void ScriptConnectionTest::longStatementAsksTheTimeOutQuestion()
+{
+    QTemporaryDir dir;
+    data::db::Connection connection;
+    connection.open(makeDatabase(dir, kSmallTable));
+    core::ScriptedDialogService dialogs;
+    core::setDialogService(&dialogs);
+    std::uint32_t now = 1000;
+    core::setTickSource([&] { return now += 1; });
+    script::ScriptHost host;
+    host.setTimeout(500);
+    scriptdb::addConnection(host, connection);
+    dialogs.queueYesNo(false);
+    dialogs.queueYesNo(true);
+    const int number = run(host, QStringLiteral("Set rs = connection.Execute(\"with recursive r(n) as "
+                                                "(select 1 union all select n+1 from r) select count(*) from r\")"));
+    core::setTickSource({});
+    core::setDialogService(nullptr);
+    QVERIFY(number != 0);
+    QCOMPARE(dialogs.count(QStringLiteral("ask")), 2);
+    QCOMPARE(dialogs.lastText(), script::ScriptHost::timeoutQuestion());
+    QCOMPARE(scalar(connection, QStringLiteral("select count(*) from t")).toInt(), 2);
+}
+
 #include "test_script_connection.moc"

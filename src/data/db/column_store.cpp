@@ -311,13 +311,8 @@ void ColumnStore::insertRow(int row)
 void ColumnStore::removeRow(int row)
 {
     if (!m_nulls.empty()) {
-        for (std::size_t i = std::size_t(row); i + 1 < m_data.size(); ++i) {
-            const bool bit = (m_nulls[(i + 1) >> 6] >> ((i + 1) & 63)) & 1u;
-            if (bit)
-                m_nulls[i >> 6] |= std::uint64_t(1) << (i & 63);
-            else
-                m_nulls[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-        }
+        for (std::size_t i = std::size_t(row); i + 1 < m_data.size(); ++i)
+            setNull(int(i), isNull(int(i + 1)));
     }
     if (!m_odd.empty()) {
         m_odd.erase(row);

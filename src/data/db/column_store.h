@@ -38,9 +38,11 @@ public:
     Slot slot() const { return m_slot; }
     int size() const { return int(m_data.size()); }
 
+    // The null bitmap grows only as far as its last null row: rows past it are not null.
     bool isNull(int row) const
     {
-        return !m_nulls.empty() && (m_nulls[std::size_t(row) >> 6] >> (row & 63)) & 1u;
+        const std::size_t word = std::size_t(row) >> 6;
+        return word < m_nulls.size() && (m_nulls[word] >> (row & 63)) & 1u;
     }
     bool hasOddValue(int row) const { return !m_odd.empty() && m_odd.count(row); }
     // Raw access for sorting, filtering and summaries: the row must hold a value of the column's
