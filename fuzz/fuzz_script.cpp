@@ -23,7 +23,7 @@ namespace {
 // "fuzz.Text": the code under test, for Execute and Eval.
 class TextSource final : public script::HostObject {
 public:
-    explicit TextSource(QString text) : m_text(std::move(text)) {}
+    explicit TextSource(QString text) : m_text(std::move(text)) { }
     QString typeName() const override { return QStringLiteral("TextSource"); }
     int memberId(const QString &) const override { return script::kDefaultMember; }
     script::Value invoke(int, script::InvokeKind, std::span<script::Value>) override
@@ -52,8 +52,7 @@ void runRegExp(const std::uint8_t *data, std::size_t size)
         re.test(text);
         script::Value matches = re.execute(text);
         re.replace(text, parts.value(2));
-    } catch (const script::ScriptError &) {
-    }
+    } catch (const script::ScriptError &) { }
 }
 
 } // namespace
@@ -81,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } else {
             engine.addCode(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
         }
-    } catch (const script::ScriptError &) {
-    }
+    } catch (const script::ScriptError &) { }
     return 0;
 }

@@ -45,7 +45,8 @@ data::db::Connection &connection()
         static char name[] = "fuzz_shown_rows";
         static char *argv[] = {name, nullptr};
         new QCoreApplication(argc, argv);
-        const QString path = QDir::temp().filePath(QStringLiteral("fuzz_shown_rows_%1.dat").arg(QCoreApplication::applicationPid()));
+        const QString path =
+            QDir::temp().filePath(QStringLiteral("fuzz_shown_rows_%1.dat").arg(QCoreApplication::applicationPid()));
         QFile::remove(path);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -111,9 +112,8 @@ void configure(ShownRowsHarness &h, std::uint8_t s, std::uint8_t extra)
         } else {
             filter.addCondition(QStringLiteral("name"), FilterOperator::Like, QStringLiteral("%е%"));
         }
-        h.filter = std::make_shared<FilterMatcher>(filter, ds, [&ds](const QString &n) {
-            return ds.fieldByName(n) ? ds.fieldByName(n)->index() : -1;
-        });
+        h.filter = std::make_shared<FilterMatcher>(
+            filter, ds, [&ds](const QString &n) { return ds.fieldByName(n) ? ds.fieldByName(n)->index() : -1; });
     }
 }
 
@@ -136,12 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < records; ++i) {
         const std::uint8_t a = in.next(), b = in.next(), c = in.next();
         const QVariant city = cityValue(b);
-        conn.execute(QStringLiteral("insert into t(name,city,amount,active,kind) values('%1',%2,%3,%4,%5)")
-                         .arg(nameValue(a).toString(),
-                              city.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + city.toString() + QLatin1Char('\''),
-                              QString::fromLatin1(kAmounts[c % 8]))
-                         .arg(int(b >> 7))
-                         .arg(c / 8 % 6 == 0 ? QStringLiteral("NULL") : QString::number(int(c / 8 % 6) - 2)));
+        conn.execute(
+            QStringLiteral("insert into t(name,city,amount,active,kind) values('%1',%2,%3,%4,%5)")
+                .arg(nameValue(a).toString(),
+                     city.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + city.toString() + QLatin1Char('\''),
+                     QString::fromLatin1(kAmounts[c % 8]))
+                .arg(int(b >> 7))
+                .arg(c / 8 % 6 == 0 ? QStringLiteral("NULL") : QString::number(int(c / 8 % 6) - 2)));
     }
 
     data::db::Dataset ds(&conn);

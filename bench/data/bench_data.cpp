@@ -24,8 +24,8 @@
 
 namespace {
 
-const char *kWords[] = {"Иванов", "Петрова", "Сидоренко", "Кузнецова", "Смирнов", "Васильева",
-                        "Попов", "Новикова", "Морозов", "Волкова", "Соколов", "Лебедева"};
+const char *kWords[] = {"Иванов", "Петрова",  "Сидоренко", "Кузнецова", "Смирнов", "Васильева",
+                        "Попов",  "Новикова", "Морозов",   "Волкова",   "Соколов", "Лебедева"};
 
 void buildTable(const QString &path, int rows)
 {
@@ -37,8 +37,8 @@ void buildTable(const QString &path, int rows)
                  "begin;",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(db, "insert into facts(fdate, emp, amount, member, city, note, kind) values (?,?,?,?,?,?,?)",
-                       -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "insert into facts(fdate, emp, amount, member, city, note, kind) values (?,?,?,?,?,?,?)", -1,
+                       &ins, nullptr);
     char date[32];
     for (int i = 0; i < rows; ++i) {
         std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i % 15, 1 + i % 12, 1 + i % 28);
@@ -73,9 +73,18 @@ double rawReadOnce(sqlite3 *db, std::size_t &valueBytes)
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); bytes += 8; break;
-            case SQLITE_FLOAT: sink += (long long)sqlite3_column_double(st, c); bytes += 8; break;
-            case SQLITE_TEXT: sink += sqlite3_column_text(st, c)[0]; bytes += std::size_t(sqlite3_column_bytes(st, c)); break;
+            case SQLITE_INTEGER:
+                sink += sqlite3_column_int64(st, c);
+                bytes += 8;
+                break;
+            case SQLITE_FLOAT:
+                sink += (long long)sqlite3_column_double(st, c);
+                bytes += 8;
+                break;
+            case SQLITE_TEXT:
+                sink += sqlite3_column_text(st, c)[0];
+                bytes += std::size_t(sqlite3_column_bytes(st, c));
+                break;
             default: break;
             }
         }
@@ -190,14 +199,14 @@ insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displayl
 // The bench opens a named file and runs no commands: nothing of the program is needed.
 class BenchHost final : public data::DataModuleHost {
 public:
-    void CloseObjects(const QString &) override {}
-    void LockTypeRows(bool) override {}
-    void decodeTemplate(const QString &, const QString &, const QString &) override {}
-    void runScript(const QString &) override {}
-    void setBusyCursor(bool) override {}
-    void resetProgress() override {}
-    void setCardGridMode(bool) override {}
-    void applyDataTypeRows() override {}
+    void CloseObjects(const QString &) override { }
+    void LockTypeRows(bool) override { }
+    void decodeTemplate(const QString &, const QString &, const QString &) override { }
+    void runScript(const QString &) override { }
+    void setBusyCursor(bool) override { }
+    void resetProgress() override { }
+    void setCardGridMode(bool) override { }
+    void applyDataTypeRows() override { }
 };
 
 void runBizObject(const QString &dir, int rows, const char *name, const QStringList &names)

@@ -40,8 +40,8 @@ namespace {
 
 constexpr int kRows = 1000000;
 
-const char *kWords[] = {"Иванов", "Петрова", "Сидоренко", "Кузнецова", "Смирнов", "Васильева",
-                        "Попов", "Новикова", "Морозов", "Волкова", "Соколов", "Лебедева"};
+const char *kWords[] = {"Иванов", "Петрова",  "Сидоренко", "Кузнецова", "Смирнов", "Васильева",
+                        "Попов",  "Новикова", "Морозов",   "Волкова",   "Соколов", "Лебедева"};
 
 void buildTable(const QString &path)
 {
@@ -87,7 +87,8 @@ void report(const char *name, double ours, double base)
 
 // Best time of fn over several runs; setup, when given, runs before each and is not timed.
 template <typename F, typename S = void (*)()>
-double bestOf(int runs, F &&fn, S &&setup = [] {})
+double bestOf(
+    int runs, F &&fn, S &&setup = [] {})
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -180,7 +181,8 @@ int main(int argc, char **argv)
                 return compareKeyed(a.first, *a.second, b.first, *b.second) < 0;
             });
         });
-        const double ours = bestOf(2, [&] { view->sortBy(member, SortOrder::Ascending); }, [&] { view->clearSorting(); });
+        const double ours = bestOf(
+            2, [&] { view->sortBy(member, SortOrder::Ascending); }, [&] { view->clearSorting(); });
         view->clearSorting();
         report("grid_sort_1m", ours, base);
     }
@@ -199,7 +201,8 @@ int main(int argc, char **argv)
         });
         GridFilter f;
         f.addCondition(note->name(), FilterOperator::Equal, QStringLiteral("Взнос 3"));
-        const double ours = bestOf(5, [&] { view->setFilter(f); }, [&] { view->clearFilter(); });
+        const double ours = bestOf(
+            5, [&] { view->setFilter(f); }, [&] { view->clearFilter(); });
         if (std::size_t(view->model()->rowCount()) != kept)
             std::fprintf(stderr, "bench: filter kept %d rows, expected %zu\n", view->model()->rowCount(), kept);
         view->clearFilter();
@@ -217,10 +220,12 @@ int main(int argc, char **argv)
                 groups.emplace_back(collationKey(k), &v);
             std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         });
-        const double ours = bestOf(3, [&] { view->groupBy(city); }, [&] {
-            view->clearGrouping();
-            view->clearSorting();
-        });
+        const double ours = bestOf(
+            3, [&] { view->groupBy(city); },
+            [&] {
+                view->clearGrouping();
+                view->clearSorting();
+            });
         if (view->model()->rowCount() != 50)
             std::fprintf(stderr, "bench: %d group rows, expected 50\n", view->model()->rowCount());
         view->clearGrouping();
@@ -245,10 +250,13 @@ int main(int argc, char **argv)
             sum = s;
         });
         QVariant got;
-        const double ours = bestOf(10, [&] {
-            amount->setFooterSummary(SummaryKind::Sum);
-            got = view->footerSummaryValue(amount);
-        }, [&] { amount->setFooterSummary(SummaryKind::None); });
+        const double ours = bestOf(
+            10,
+            [&] {
+                amount->setFooterSummary(SummaryKind::Sum);
+                got = view->footerSummaryValue(amount);
+            },
+            [&] { amount->setFooterSummary(SummaryKind::None); });
         if (std::fabs(got.toDouble() - sum) > 1e-6 * std::fabs(sum))
             std::fprintf(stderr, "bench: sum %f, expected %f\n", got.toDouble(), sum);
         report("grid_sum_1m", ours, base);

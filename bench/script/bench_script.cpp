@@ -25,26 +25,23 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"vbs_loop",
-     "Dim i, s\r\n"
-     "s = 0\r\n"
-     "For i = 1 To 5000000\r\n"
-     "  s = s + i * 2 - (i Mod 7)\r\n"
-     "Next\r\n"
-     "WScript.Echo s\r\n"},
-    {"vbs_concat",
-     "Dim i, s, total\r\n"
-     "s = \"\" : total = 0\r\n"
-     "For i = 1 To 200000\r\n"
-     "  s = s & Chr(65 + i Mod 26)\r\n"
-     "  If Len(s) >= 1000 Then total = total + Len(s) : s = \"\"\r\n"
-     "Next\r\n"
-     "WScript.Echo total + Len(s)\r\n"},
-    {"vbs_fib",
-     "Function fib(n)\r\n"
-     "  If n < 2 Then fib = n Else fib = fib(n - 1) + fib(n - 2)\r\n"
-     "End Function\r\n"
-     "WScript.Echo fib(24)\r\n"},
+    {"vbs_loop", "Dim i, s\r\n"
+                 "s = 0\r\n"
+                 "For i = 1 To 5000000\r\n"
+                 "  s = s + i * 2 - (i Mod 7)\r\n"
+                 "Next\r\n"
+                 "WScript.Echo s\r\n"},
+    {"vbs_concat", "Dim i, s, total\r\n"
+                   "s = \"\" : total = 0\r\n"
+                   "For i = 1 To 200000\r\n"
+                   "  s = s & Chr(65 + i Mod 26)\r\n"
+                   "  If Len(s) >= 1000 Then total = total + Len(s) : s = \"\"\r\n"
+                   "Next\r\n"
+                   "WScript.Echo total + Len(s)\r\n"},
+    {"vbs_fib", "Function fib(n)\r\n"
+                "  If n < 2 Then fib = n Else fib = fib(n - 1) + fib(n - 2)\r\n"
+                "End Function\r\n"
+                "WScript.Echo fib(24)\r\n"},
 };
 
 // Runs a program to its end; milliseconds, or -1 when it failed. out gets its standard output.
@@ -69,18 +66,17 @@ double timeRun(const QString &program, const QStringList &args, QByteArray &out,
 
 constexpr int kRegexpLines = 100000;
 
-const char kRegexpScript[] =
-    "Dim i, parts(), s, re, r, t\r\n"
-    "ReDim parts(99999)\r\n"
-    "For i = 0 To 99999 : parts(i) = \"item\" & i & \" = \" & (i * 7) : Next\r\n"
-    "s = Join(parts, vbLf)\r\n"
-    "Set re = New RegExp\r\n"
-    "re.Pattern = \"^item(\\d+) = (\\d+)$\"\r\n"
-    "re.Global = True : re.Multiline = True\r\n"
-    "t = Timer\r\n"
-    "For i = 1 To 10 : r = re.Replace(s, \"$2 <- $1\") : Next\r\n"
-    "t = Timer - t\r\n"
-    "WScript.Echo Len(r) & \" \" & CLng(t * 100000)\r\n";
+const char kRegexpScript[] = "Dim i, parts(), s, re, r, t\r\n"
+                             "ReDim parts(99999)\r\n"
+                             "For i = 0 To 99999 : parts(i) = \"item\" & i & \" = \" & (i * 7) : Next\r\n"
+                             "s = Join(parts, vbLf)\r\n"
+                             "Set re = New RegExp\r\n"
+                             "re.Pattern = \"^item(\\d+) = (\\d+)$\"\r\n"
+                             "re.Global = True : re.Multiline = True\r\n"
+                             "t = Timer\r\n"
+                             "For i = 1 To 10 : r = re.Replace(s, \"$2 <- $1\") : Next\r\n"
+                             "t = Timer - t\r\n"
+                             "WScript.Echo Len(r) & \" \" & CLng(t * 100000)\r\n";
 
 // The script's Replace (timed by the script over ten calls, so that building the text does not
 // count and Timer's coarse steps matter little) against QString::replace with the same pattern on

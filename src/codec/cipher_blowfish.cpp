@@ -33,10 +33,7 @@ QByteArray TCipher_Blowfish::digest(const QByteArray &data)
     return out;
 }
 
-void TCipher_Blowfish::initKey(const QByteArray &keyText)
-{
-    setRawKey(digest(keyText));
-}
+void TCipher_Blowfish::initKey(const QByteArray &keyText) { setRawKey(digest(keyText)); }
 
 void TCipher_Blowfish::setRawKey(const QByteArray &key)
 {
@@ -70,10 +67,7 @@ TCipher_Blowfish::Block TCipher_Blowfish::decryptBlock(const Block &in) const
     return out;
 }
 
-void TCipher_Blowfish::reset()
-{
-    m_feedback = m_chainStart;
-}
+void TCipher_Blowfish::reset() { m_feedback = m_chainStart; }
 
 void TCipher_Blowfish::encode(char *data, qsizetype size)
 {

@@ -56,19 +56,13 @@ QByteArray readThrough(QIODevice &source, qint64 count, TProtection *stage)
 }
 } // namespace
 
-TCompress::TCompress(TProtection *next) : m_next(next) {}
+TCompress::TCompress(TProtection *next) : m_next(next) { }
 
 TCompress::~TCompress() = default;
 
-QByteArray TCompress::readSource(QIODevice &source, qint64 count)
-{
-    return readThrough(source, count, nullptr);
-}
+QByteArray TCompress::readSource(QIODevice &source, qint64 count) { return readThrough(source, count, nullptr); }
 
-QByteArray TCompress::readDecoded(QIODevice &source, qint64 count)
-{
-    return readThrough(source, count, m_next);
-}
+QByteArray TCompress::readDecoded(QIODevice &source, qint64 count) { return readThrough(source, count, m_next); }
 
 void TCompress::encodeInPlace(QByteArray &bytes)
 {

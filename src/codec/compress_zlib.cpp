@@ -31,12 +31,9 @@ private:
 };
 } // namespace
 
-TCompress_ZLIB::TCompress_ZLIB(TProtection *next) : TCompress(next) {}
+TCompress_ZLIB::TCompress_ZLIB(TProtection *next) : TCompress(next) { }
 
-QString TCompress_ZLIB::invalidDataText()
-{
-    return QStringLiteral("Invalid compressed Data detected.");
-}
+QString TCompress_ZLIB::invalidDataText() { return QStringLiteral("Invalid compressed Data detected."); }
 
 void TCompress_ZLIB::decode(QIODevice &source, QIODevice &target, qint64 count)
 {
@@ -105,9 +102,9 @@ void TCompress_ZLIB::encode(QIODevice &source, QIODevice &target, qint64 count)
     stored[0] = 'Z';
     stored[1] = 'L';
     qToLittleEndian<qint32>(qint32(content.size()), stored.data() + 2);
-    const int result = compress2(reinterpret_cast<Bytef *>(stored.data() + HeaderSize), &packedSize,
-                                 reinterpret_cast<const Bytef *>(content.constData()), uLong(content.size()),
-                                 Z_BEST_COMPRESSION);
+    const int result =
+        compress2(reinterpret_cast<Bytef *>(stored.data() + HeaderSize), &packedSize,
+                  reinterpret_cast<const Bytef *>(content.constData()), uLong(content.size()), Z_BEST_COMPRESSION);
     if (result != Z_OK)
         throw core::Error(QStringLiteral("Compression failed (zlib error %1)").arg(result));
     stored.truncate(HeaderSize + qsizetype(packedSize));

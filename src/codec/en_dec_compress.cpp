@@ -12,10 +12,7 @@ namespace codec {
 
 namespace {
 // Key texts are the program's single-byte texts; their bytes, without terminator, are hashed.
-QByteArray keyBytes(const QString &keyText)
-{
-    return core::toCp1251(keyText);
-}
+QByteArray keyBytes(const QString &keyText) { return core::toCp1251(keyText); }
 
 void openSource(QFile &file)
 {
@@ -42,10 +39,7 @@ void seekToStart(QIODevice &source)
 }
 } // namespace
 
-QString TemplateKeyText()
-{
-    return QStringLiteral("TundraFoxel");
-}
+QString TemplateKeyText() { return QStringLiteral("TundraFoxel"); }
 
 namespace {
 enum class Direction { Decode, Encode };

@@ -15,13 +15,11 @@ public:
     virtual ~DialogService() = default;
 
     // Modal Yes/No box; true when Yes was chosen. Message texts separate lines with a lone CR.
-    virtual bool askYesNo(const QString &caption, const QString &text,
-                          MessageIcon icon = MessageIcon::Information) = 0;
+    virtual bool askYesNo(const QString &caption, const QString &text, MessageIcon icon = MessageIcon::Information) = 0;
     // Modal box with a single OK button.
     virtual void showMessage(const QString &caption, const QString &text, MessageIcon icon) = 0;
     // Save-file dialog; an empty result means the user cancelled.
-    virtual QString saveFileName(const QString &caption, const QString &suggestedPath,
-                                 const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &suggestedPath, const QString &filter) = 0;
     // Asks for one line of text; false when cancelled.
     virtual bool inputText(const QString &caption, const QString &prompt, QString &value) = 0;
 };

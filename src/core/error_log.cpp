@@ -44,12 +44,12 @@ QByteArray ErrorLog::record(const QDateTime &when, const QString &message, const
 {
     QString quoted = message;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    const QString line = QLatin1Char('"') + dateTimeText(when, locale) + QStringLiteral("\";\"") + quoted
-                         + QStringLiteral("\"\r\n");
+    const QString line =
+        QLatin1Char('"') + dateTimeText(when, locale) + QStringLiteral("\";\"") + quoted + QStringLiteral("\"\r\n");
     return toCp1251(line);
 }
 
-ErrorLog::ErrorLog(const QString &path) : m_file(path) {}
+ErrorLog::ErrorLog(const QString &path) : m_file(path) { }
 
 bool ErrorLog::open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Append); }
 

@@ -55,8 +55,8 @@ QString readDataDirSetting()
 {
     const QString dirs = envOr("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
     for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        const QString file = dir + QLatin1Char('/') + kOrganisation + QLatin1Char('/') + kApplicationName
-                             + QStringLiteral(".conf");
+        const QString file =
+            dir + QLatin1Char('/') + kOrganisation + QLatin1Char('/') + kApplicationName + QStringLiteral(".conf");
         if (!QFileInfo::exists(file))
             continue;
         QSettings settings(file, QSettings::IniFormat);

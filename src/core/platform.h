@@ -16,7 +16,7 @@ inline const QString kSplashTitle = QStringLiteral("ORVEL");
 // Full path of the program file. Tests may play a program living elsewhere.
 QString programFilePath();
 void setProgramFilePath(const QString &path); // empty restores the real one
-QString programFolder(); // with a trailing separator
+QString programFolder();                      // with a trailing separator
 
 // The per-user and the all-users application-data folders (no trailing separator).
 QString userDataRoot();

@@ -26,7 +26,13 @@ public:
     const QList<Request> &requests() const { return m_requests; }
     int count(const QString &kind) const;
     QString lastText() const { return m_requests.isEmpty() ? QString() : m_requests.last().text; }
-    void clear() { m_requests.clear(); m_answers.clear(); m_fileNames.clear(); m_inputs.clear(); }
+    void clear()
+    {
+        m_requests.clear();
+        m_answers.clear();
+        m_fileNames.clear();
+        m_inputs.clear();
+    }
 
     bool askYesNo(const QString &caption, const QString &text, MessageIcon icon) override;
     void showMessage(const QString &caption, const QString &text, MessageIcon icon) override;

@@ -57,8 +57,8 @@ std::int32_t GetFilesSize(const QString &pathPattern, bool recurse)
     QDir dir(folder.isEmpty() ? QStringLiteral("/") : folder);
     if (!dir.exists())
         return -1;
-    const QFileInfoList entries = dir.entryInfoList(
-        {pattern}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QFileInfoList entries =
+        dir.entryInfoList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const bool dotEntry = name == QStringLiteral(".") || name == QStringLiteral("..");
@@ -98,9 +98,6 @@ QString PluralForm(std::int64_t count, const QString &one, const QString &few, c
     return many;
 }
 
-void ShowError(const QString &message)
-{
-    dialogs().showMessage(kApplicationTitle, message, MessageIcon::Error);
-}
+void ShowError(const QString &message) { dialogs().showMessage(kApplicationTitle, message, MessageIcon::Error); }
 
 } // namespace core

@@ -152,10 +152,7 @@ void TDM::freeUserActions() { m_actions.clear(); }
 namespace {
 // Integer of a metadata column: null is 0 unless the build needs a value (then it fails as a
 // conversion of Null would).
-std::int32_t intOf(const db::Field *f)
-{
-    return f && !f->isNull() ? std::int32_t(f->value().toLongLong()) : 0;
-}
+std::int32_t intOf(const db::Field *f) { return f && !f->isNull() ? std::int32_t(f->value().toLongLong()) : 0; }
 
 std::int32_t requiredIntOf(const db::Field *f)
 {
@@ -284,7 +281,8 @@ std::unique_ptr<TBizObject> TDM::LoadBizObject(const QString &name)
             if (fldType == 3 && (dataType == 1 || dataType == 2)) {
                 const QString actionName = QStringLiteral("useraction_") + name + QLatin1Char('_') + fldName;
                 if (!isValidComponentName(actionName))
-                    throw core::Error(QStringLiteral("\"%1\" не является допустимым именем компонента.").arg(actionName));
+                    throw core::Error(
+                        QStringLiteral("\"%1\" не является допустимым именем компонента.").arg(actionName));
                 if (findAction(actionName))
                     throw core::Error(QStringLiteral("Компонент с именем %1 уже существует.").arg(actionName));
                 auto action = std::make_unique<TBOUserFuncAction>(this);
@@ -320,8 +318,8 @@ std::unique_ptr<TBizObject> TDM::LoadBizObject(const QString &name)
             if (fldType == 0 && dataType == 3) {
                 if (!db::isNumericKind(field->kind()))
                     throw core::Error(QStringLiteral("Invalid class typecast"));
-                field->setDisplayFormat(precession <= 0 ? QString()
-                                                        : QStringLiteral(",0.") + QString(precession, QLatin1Char('0')));
+                field->setDisplayFormat(
+                    precession <= 0 ? QString() : QStringLiteral(",0.") + QString(precession, QLatin1Char('0')));
             }
         }
         return object;

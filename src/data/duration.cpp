@@ -25,7 +25,11 @@ QString LengthFieldGetText(const db::Field &, const QVariant &value, bool displa
     const double days = std::trunc(daysProduct);
     const auto y = static_cast<long long>(years);
     const QString word = core::PluralForm(y, QStringLiteral("год"), QStringLiteral("года"), QStringLiteral("лет"));
-    return QStringLiteral("%1 %2 %3 мес. %4 дн.").arg(y).arg(word).arg(static_cast<long long>(months)).arg(static_cast<long long>(days));
+    return QStringLiteral("%1 %2 %3 мес. %4 дн.")
+        .arg(y)
+        .arg(word)
+        .arg(static_cast<long long>(months))
+        .arg(static_cast<long long>(days));
 }
 
 } // namespace data

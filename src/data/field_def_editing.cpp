@@ -37,7 +37,7 @@ void TDM::ADOTFieldDefsNewRecord()
     set("data_type", 1);
     set("fld_type", 0);
     set("obj_id", ADOQobjects.fieldByName(QStringLiteral("id")) ? ADOQobjects.fieldByName(QStringLiteral("id"))->value()
-                                                                  : QVariant());
+                                                                : QVariant());
     set("flags", 0);
     set("precession", 0);
     set("min_value", 0);

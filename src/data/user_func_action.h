@@ -12,16 +12,24 @@ namespace data {
 class TBOUserFuncAction : public QObject {
     Q_OBJECT
 public:
-    explicit TBOUserFuncAction(QObject *owner = nullptr) : QObject(owner) {}
+    explicit TBOUserFuncAction(QObject *owner = nullptr) : QObject(owner) { }
 
-    QString ObjectName; // upper-cased name of the owning object
-    QString FieldName;  // fld_name of the command's definition row
+    QString ObjectName;    // upper-cased name of the owning object
+    QString FieldName;     // fld_name of the command's definition row
     std::int32_t Kind = 0; // 1 SQL, 2 script
 
     QString caption() const { return m_caption; }
-    void setCaption(const QString &caption) { m_caption = caption; emit changed(); }
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        emit changed();
+    }
     QString hint() const { return m_hint; }
-    void setHint(const QString &hint) { m_hint = hint; emit changed(); }
+    void setHint(const QString &hint)
+    {
+        m_hint = hint;
+        emit changed();
+    }
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible)
     {

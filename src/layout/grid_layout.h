@@ -11,8 +11,8 @@ namespace layout {
 
 struct GridLayoutColumn {
     // Stream codes.
-    static constexpr quint8 kSortNone = 0, kSortLast = 2;     // none, ascending, descending
-    static constexpr quint8 kSummaryLast = 5;                  // none, sum, min, max, count, average
+    static constexpr quint8 kSortNone = 0, kSortLast = 2; // none, ascending, descending
+    static constexpr quint8 kSummaryLast = 5;             // none, sum, min, max, count, average
 
     QString name;
     QString fieldName;

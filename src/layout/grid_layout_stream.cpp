@@ -17,8 +17,7 @@ constexpr quint32 kMaxText = 1u << 20;
 class Writer {
 public:
     QByteArray bytes;
-    template <typename T>
-    void put(T v)
+    template <typename T> void put(T v)
     {
         for (std::size_t i = 0; i < sizeof(T); ++i)
             bytes.append(char((quint64(v) >> (8 * i)) & 0xFF));
@@ -68,23 +67,20 @@ public:
             put<qint32>(dt.time().msecsSinceStartOfDay());
             return;
         }
-        default:
-            put<quint8>(3);
-            text(v.toString());
+        default: put<quint8>(3); text(v.toString());
         }
     }
 };
 
 class Reader {
 public:
-    Reader(const char *data, qsizetype size) : m_data(data), m_size(size) {}
+    Reader(const char *data, qsizetype size) : m_data(data), m_size(size) { }
 
     [[noreturn]] static void damaged(const QString &what)
     {
         throw core::Error(QStringLiteral("Раскладка таблицы повреждена: %1.").arg(what));
     }
-    template <typename T>
-    T get()
+    template <typename T> T get()
     {
         if (m_size - m_pos < qsizetype(sizeof(T)))
             damaged(QStringLiteral("данные обрываются"));

@@ -19,11 +19,11 @@ public:
     static constexpr quint32 kSignature = 0x01102002u;
 
     // Block types.
-    static constexpr quint16 kStoreFile = 1;   // count: grid-view blocks that follow
-    static constexpr quint16 kCardFile = 2;    // count: card row records that follow
-    static constexpr quint16 kGridView = 15;   // description: the grid view's name
-    static constexpr quint16 kViews = 16;      // count: views; description: the current view
-    static constexpr quint16 kView = 17;       // count: payload length; description: view name
+    static constexpr quint16 kStoreFile = 1; // count: grid-view blocks that follow
+    static constexpr quint16 kCardFile = 2;  // count: card row records that follow
+    static constexpr quint16 kGridView = 15; // description: the grid view's name
+    static constexpr quint16 kViews = 16;    // count: views; description: the current view
+    static constexpr quint16 kView = 17;     // count: payload length; description: view name
 
     quint32 signature = 0;
     quint16 blockType = 0;

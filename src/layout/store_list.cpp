@@ -38,7 +38,8 @@ void TStoreList::Clear() { m_entries.clear(); }
 
 void TStoreList::SaveToStream(QIODevice &stream) const
 {
-    const auto n = std::count_if(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.views->count() > 0; });
+    const auto n =
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.views->count() > 0; });
     if (n == 0)
         return;
     // One header for the whole file level: the type-15 headers keep N as their count.

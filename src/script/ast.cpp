@@ -6,8 +6,9 @@ namespace {
 
 bool isChain(const ExprPtr &e)
 {
-    return e && (e->kind == ExprKind::Binary || e->kind == ExprKind::Member || e->kind == ExprKind::Unary
-                 || e->kind == ExprKind::Paren);
+    return e
+           && (e->kind == ExprKind::Binary || e->kind == ExprKind::Member || e->kind == ExprKind::Unary
+               || e->kind == ExprKind::Paren);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct Builtin;
 enum class ExprKind : std::uint8_t { Literal, Name, Member, Me, New, Unary, Binary, Paren };
 
 struct Expr {
-    explicit Expr(ExprKind k) : kind(k) {}
+    explicit Expr(ExprKind k) : kind(k) { }
     virtual ~Expr() = default;
     ExprKind kind;
     int line = 0;
@@ -29,7 +29,7 @@ using ExprPtr = std::unique_ptr<Expr>;
 using ExprList = std::vector<ExprPtr>;
 
 struct LiteralExpr : Expr {
-    LiteralExpr() : Expr(ExprKind::Literal) {}
+    LiteralExpr() : Expr(ExprKind::Literal) { }
     Value value;
 };
 
@@ -43,11 +43,11 @@ enum class NameKind : std::uint8_t {
     Global,   // entry in the global table
     Const,    // compile-time constant (value in constValue)
     Builtin,
-    Dynamic,  // decided when first run (later code may define it); slot = implicit local or -1
+    Dynamic, // decided when first run (later code may define it); slot = implicit local or -1
 };
 
 struct NameExpr : Expr {
-    NameExpr() : Expr(ExprKind::Name) {}
+    NameExpr() : Expr(ExprKind::Name) { }
     QString name; // as written
     QString key;  // lower case
     ExprList args;
@@ -69,7 +69,7 @@ struct NameExpr : Expr {
 void releaseTree(ExprPtr &e) noexcept;
 
 struct MemberExpr : Expr {
-    MemberExpr() : Expr(ExprKind::Member) {}
+    MemberExpr() : Expr(ExprKind::Member) { }
     ~MemberExpr() override { releaseTree(object); }
     ExprPtr object; // null: ".name" outside any With
 
@@ -83,11 +83,11 @@ struct MemberExpr : Expr {
 };
 
 struct MeExpr : Expr {
-    MeExpr() : Expr(ExprKind::Me) {}
+    MeExpr() : Expr(ExprKind::Me) { }
 };
 
 struct NewExpr : Expr {
-    NewExpr() : Expr(ExprKind::New) {}
+    NewExpr() : Expr(ExprKind::New) { }
     QString className;
     QString key;
 };
@@ -95,19 +95,36 @@ struct NewExpr : Expr {
 enum class UnaryOp : std::uint8_t { Neg, Not, Plus };
 
 struct UnaryExpr : Expr {
-    UnaryExpr() : Expr(ExprKind::Unary) {}
+    UnaryExpr() : Expr(ExprKind::Unary) { }
     UnaryOp op = UnaryOp::Neg;
     ExprPtr operand;
 };
 
 enum class BinOp : std::uint8_t {
-    Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat,
-    Eq, Ne, Lt, Gt, Le, Ge, Is,
-    And, Or, Xor, Eqv, Imp,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    Pow,
+    Concat,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    Is,
+    And,
+    Or,
+    Xor,
+    Eqv,
+    Imp,
 };
 
 struct BinaryExpr : Expr {
-    BinaryExpr() : Expr(ExprKind::Binary) {}
+    BinaryExpr() : Expr(ExprKind::Binary) { }
     ~BinaryExpr() override
     {
         releaseTree(left);
@@ -124,16 +141,29 @@ struct BinaryExpr : Expr {
 
 // (expr): passes a variable by value even to a ByRef parameter.
 struct ParenExpr : Expr {
-    ParenExpr() : Expr(ExprKind::Paren) {}
+    ParenExpr() : Expr(ExprKind::Paren) { }
     ExprPtr inner;
 };
 
 enum class StmtKind : std::uint8_t {
-    Call, Assign, If, Select, For, ForEach, Do, Exit, Dim, ReDim, Erase, OnError, With, Nop,
+    Call,
+    Assign,
+    If,
+    Select,
+    For,
+    ForEach,
+    Do,
+    Exit,
+    Dim,
+    ReDim,
+    Erase,
+    OnError,
+    With,
+    Nop,
 };
 
 struct Stmt {
-    explicit Stmt(StmtKind k) : kind(k) {}
+    explicit Stmt(StmtKind k) : kind(k) { }
     virtual ~Stmt() = default;
     StmtKind kind;
     int line = 0;
@@ -142,12 +172,12 @@ using StmtPtr = std::unique_ptr<Stmt>;
 using Block = std::vector<StmtPtr>;
 
 struct CallStmt : Stmt {
-    CallStmt() : Stmt(StmtKind::Call) {}
+    CallStmt() : Stmt(StmtKind::Call) { }
     ExprPtr call;
 };
 
 struct AssignStmt : Stmt {
-    AssignStmt() : Stmt(StmtKind::Assign) {}
+    AssignStmt() : Stmt(StmtKind::Assign) { }
     ExprPtr target;
     ExprPtr value;
     bool isSet = false;
@@ -155,7 +185,7 @@ struct AssignStmt : Stmt {
 };
 
 struct IfStmt : Stmt {
-    IfStmt() : Stmt(StmtKind::If) {}
+    IfStmt() : Stmt(StmtKind::If) { }
     struct Branch {
         ExprPtr condition;
         Block body;
@@ -165,7 +195,7 @@ struct IfStmt : Stmt {
 };
 
 struct SelectStmt : Stmt {
-    SelectStmt() : Stmt(StmtKind::Select) {}
+    SelectStmt() : Stmt(StmtKind::Select) { }
     struct Case {
         ExprList values;
         Block body;
@@ -178,14 +208,14 @@ struct SelectStmt : Stmt {
 };
 
 struct ForStmt : Stmt {
-    ForStmt() : Stmt(StmtKind::For) {}
+    ForStmt() : Stmt(StmtKind::For) { }
     ExprPtr variable; // NameExpr
     ExprPtr from, to, step;
     Block body;
 };
 
 struct ForEachStmt : Stmt {
-    ForEachStmt() : Stmt(StmtKind::ForEach) {}
+    ForEachStmt() : Stmt(StmtKind::ForEach) { }
     ExprPtr variable;
     ExprPtr collection;
     Block body;
@@ -193,7 +223,7 @@ struct ForEachStmt : Stmt {
 
 // Do [While|Until c] ... Loop, Do ... Loop [While|Until c], While c ... Wend.
 struct DoStmt : Stmt {
-    DoStmt() : Stmt(StmtKind::Do) {}
+    DoStmt() : Stmt(StmtKind::Do) { }
     ExprPtr condition; // null: loops until Exit Do
     bool until = false;
     bool testFirst = true;
@@ -204,13 +234,13 @@ struct DoStmt : Stmt {
 enum class ExitKind : std::uint8_t { Do, For, Sub, Function, Property };
 
 struct ExitStmt : Stmt {
-    ExitStmt() : Stmt(StmtKind::Exit) {}
+    ExitStmt() : Stmt(StmtKind::Exit) { }
     ExitKind what = ExitKind::Do;
 };
 
 // Declarations; they run at scope entry (arrays with sizes), so the statement itself does nothing.
 struct DimStmt : Stmt {
-    DimStmt() : Stmt(StmtKind::Dim) {}
+    DimStmt() : Stmt(StmtKind::Dim) { }
     struct Var {
         QString name;
         std::vector<std::int32_t> upper; // fixed array when not empty
@@ -224,7 +254,7 @@ struct DimStmt : Stmt {
 };
 
 struct ReDimStmt : Stmt {
-    ReDimStmt() : Stmt(StmtKind::ReDim) {}
+    ReDimStmt() : Stmt(StmtKind::ReDim) { }
     struct Item {
         ExprPtr target; // NameExpr
         ExprList bounds;
@@ -234,17 +264,17 @@ struct ReDimStmt : Stmt {
 };
 
 struct EraseStmt : Stmt {
-    EraseStmt() : Stmt(StmtKind::Erase) {}
+    EraseStmt() : Stmt(StmtKind::Erase) { }
     ExprPtr target;
 };
 
 struct OnErrorStmt : Stmt {
-    OnErrorStmt() : Stmt(StmtKind::OnError) {}
+    OnErrorStmt() : Stmt(StmtKind::OnError) { }
     bool resumeNext = true;
 };
 
 struct WithStmt : Stmt {
-    WithStmt() : Stmt(StmtKind::With) {}
+    WithStmt() : Stmt(StmtKind::With) { }
     ExprPtr holder; // hidden NameExpr that keeps the object
     ExprPtr object;
     Block body;

@@ -403,10 +403,7 @@ Value fAsc(Interpreter &in, Args a)
     return Value::integer(std::int16_t(conv::byteFromCodePage(firstChar(in, a).at(0), in.locale().codePage)));
 }
 
-Value fAscW(Interpreter &in, Args a)
-{
-    return Value::integer(std::int16_t(firstChar(in, a).at(0).unicode()));
-}
+Value fAscW(Interpreter &in, Args a) { return Value::integer(std::int16_t(firstChar(in, a).at(0).unicode())); }
 
 Value fChr(Interpreter &in, Args a)
 {
@@ -494,7 +491,10 @@ Value fEscape(Interpreter &in, Args a)
         else if (u < 256)
             out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
         else
-            out += QStringLiteral("%u%1").arg(u, 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("%U"), QLatin1String("%u"));
+            out += QStringLiteral("%u%1")
+                       .arg(u, 4, 16, QLatin1Char('0'))
+                       .toUpper()
+                       .replace(QLatin1String("%U"), QLatin1String("%u"));
         in.checkString(out.size());
     }
     return Value::string(out);
@@ -596,9 +596,18 @@ Value keepKind(Interpreter &in, Args a, double (*op)(double))
     default: return Value::real(op(conv::toDouble(v, in.locale())));
     }
 }
-Value fInt(Interpreter &in, Args a) { return keepKind(in, a, [](double d) { return std::floor(d); }); }
-Value fFix(Interpreter &in, Args a) { return keepKind(in, a, [](double d) { return std::trunc(d); }); }
-Value fAbs(Interpreter &in, Args a) { return keepKind(in, a, [](double d) { return std::fabs(d); }); }
+Value fInt(Interpreter &in, Args a)
+{
+    return keepKind(in, a, [](double d) { return std::floor(d); });
+}
+Value fFix(Interpreter &in, Args a)
+{
+    return keepKind(in, a, [](double d) { return std::trunc(d); });
+}
+Value fAbs(Interpreter &in, Args a)
+{
+    return keepKind(in, a, [](double d) { return std::fabs(d); });
+}
 
 Value fSgn(Interpreter &in, Args a)
 {
@@ -643,7 +652,8 @@ Value fRound(Interpreter &in, Args a)
     if (v.isIntegral())
         return v;
     if (v.kind() == Value::Currency)
-        return Value::currency(std::int64_t(bankersRound(double(v.currencyValue()) / 10000.0, std::min(digits, 4)) * 10000.0));
+        return Value::currency(
+            std::int64_t(bankersRound(double(v.currencyValue()) / 10000.0, std::min(digits, 4)) * 10000.0));
     const double r = bankersRound(conv::toDouble(v, in.locale()), std::min(digits, 300));
     if (v.kind() == Value::Single)
         return Value::single(float(r));
@@ -870,16 +880,26 @@ enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour,
 Interval interval(Interpreter &in, const Value &v)
 {
     const QString s = str(in, v).toLower();
-    if (s == QLatin1String("yyyy")) return Interval::Year;
-    if (s == QLatin1String("q")) return Interval::Quarter;
-    if (s == QLatin1String("m")) return Interval::Month;
-    if (s == QLatin1String("y")) return Interval::DayOfYear;
-    if (s == QLatin1String("d")) return Interval::Day;
-    if (s == QLatin1String("w")) return Interval::Weekday;
-    if (s == QLatin1String("ww")) return Interval::Week;
-    if (s == QLatin1String("h")) return Interval::Hour;
-    if (s == QLatin1String("n")) return Interval::Minute;
-    if (s == QLatin1String("s")) return Interval::Second;
+    if (s == QLatin1String("yyyy"))
+        return Interval::Year;
+    if (s == QLatin1String("q"))
+        return Interval::Quarter;
+    if (s == QLatin1String("m"))
+        return Interval::Month;
+    if (s == QLatin1String("y"))
+        return Interval::DayOfYear;
+    if (s == QLatin1String("d"))
+        return Interval::Day;
+    if (s == QLatin1String("w"))
+        return Interval::Weekday;
+    if (s == QLatin1String("ww"))
+        return Interval::Week;
+    if (s == QLatin1String("h"))
+        return Interval::Hour;
+    if (s == QLatin1String("n"))
+        return Interval::Minute;
+    if (s == QLatin1String("s"))
+        return Interval::Second;
     raise(err::InvalidCall);
 }
 
@@ -960,8 +980,12 @@ Value fDateDiff(Interpreter &in, Args a)
         r = (weekStart(d2) - weekStart(d1)) / 7;
         break;
     }
-    case Interval::Hour: r = (long long)std::floor(toLinear(d2) / 3600.0) - (long long)std::floor(toLinear(d1) / 3600.0); break;
-    case Interval::Minute: r = (long long)std::floor(toLinear(d2) / 60.0) - (long long)std::floor(toLinear(d1) / 60.0); break;
+    case Interval::Hour:
+        r = (long long)std::floor(toLinear(d2) / 3600.0) - (long long)std::floor(toLinear(d1) / 3600.0);
+        break;
+    case Interval::Minute:
+        r = (long long)std::floor(toLinear(d2) / 60.0) - (long long)std::floor(toLinear(d1) / 60.0);
+        break;
     case Interval::Second: r = (long long)(toLinear(d2) - toLinear(d1)); break;
     }
     if (r >= -2147483648LL && r <= 2147483647LL)
@@ -1020,7 +1044,8 @@ Value fFormatDateTime(Interpreter &in, Args a)
     case 3: return Value::string(conv::formatTime(d, in.locale()));
     case 4: {
         const DateParts p = conv::splitDate(d);
-        return Value::string(QStringLiteral("%1:%2").arg(p.hour, 2, 10, QLatin1Char('0')).arg(p.minute, 2, 10, QLatin1Char('0')));
+        return Value::string(
+            QStringLiteral("%1:%2").arg(p.hour, 2, 10, QLatin1Char('0')).arg(p.minute, 2, 10, QLatin1Char('0')));
     }
     default: raise(err::InvalidCall);
     }
@@ -1090,13 +1115,41 @@ Value math(Interpreter &in, Args a, double (*op)(double), bool positive, bool no
         raise(err::Overflow);
     return Value::real(r);
 }
-Value fSqr(Interpreter &in, Args a) { return math(in, a, [](double d) { return std::sqrt(d); }, false, true); }
-Value fExp(Interpreter &in, Args a) { return math(in, a, [](double d) { return std::exp(d); }, false, false); }
-Value fLog(Interpreter &in, Args a) { return math(in, a, [](double d) { return std::log(d); }, true, false); }
-Value fSin(Interpreter &in, Args a) { return math(in, a, [](double d) { return std::sin(d); }, false, false); }
-Value fCos(Interpreter &in, Args a) { return math(in, a, [](double d) { return std::cos(d); }, false, false); }
-Value fTan(Interpreter &in, Args a) { return math(in, a, [](double d) { return std::tan(d); }, false, false); }
-Value fAtn(Interpreter &in, Args a) { return math(in, a, [](double d) { return std::atan(d); }, false, false); }
+Value fSqr(Interpreter &in, Args a)
+{
+    return math(
+        in, a, [](double d) { return std::sqrt(d); }, false, true);
+}
+Value fExp(Interpreter &in, Args a)
+{
+    return math(
+        in, a, [](double d) { return std::exp(d); }, false, false);
+}
+Value fLog(Interpreter &in, Args a)
+{
+    return math(
+        in, a, [](double d) { return std::log(d); }, true, false);
+}
+Value fSin(Interpreter &in, Args a)
+{
+    return math(
+        in, a, [](double d) { return std::sin(d); }, false, false);
+}
+Value fCos(Interpreter &in, Args a)
+{
+    return math(
+        in, a, [](double d) { return std::cos(d); }, false, false);
+}
+Value fTan(Interpreter &in, Args a)
+{
+    return math(
+        in, a, [](double d) { return std::tan(d); }, false, false);
+}
+Value fAtn(Interpreter &in, Args a)
+{
+    return math(
+        in, a, [](double d) { return std::atan(d); }, false, false);
+}
 
 Value fRnd(Interpreter &in, Args a)
 {
@@ -1178,9 +1231,7 @@ Value fMsgBox(Interpreter &in, Args a)
     }
     Interpreter::TimeoutPause pause(in);
     switch (buttons & 0x7) {
-    case 0:
-        core::dialogs().showMessage(title, prompt, icon);
-        return Value::integer(1);
+    case 0: core::dialogs().showMessage(title, prompt, icon); return Value::integer(1);
     case 1: return Value::integer(core::dialogs().askYesNo(title, prompt, icon) ? 1 : 2);
     case 2: return Value::integer(core::dialogs().askYesNo(title, prompt, icon) ? 4 : 3);
     case 3:
@@ -1289,37 +1340,113 @@ Value fSetLocale(Interpreter &in, Args a)
 constexpr int kMany = 64;
 
 const Builtin kBuiltins[] = {
-    {"len", 1, 1, fLen}, {"left", 2, 2, fLeft}, {"right", 2, 2, fRight}, {"mid", 2, 3, fMid},
-    {"instr", 2, 4, fInStr}, {"instrrev", 2, 4, fInStrRev}, {"replace", 3, 6, fReplace},
-    {"split", 1, 4, fSplit}, {"join", 1, 2, fJoin}, {"filter", 2, 4, fFilter}, {"strcomp", 2, 3, fStrComp},
-    {"strreverse", 1, 1, fStrReverse}, {"asc", 1, 1, fAsc}, {"ascb", 1, 1, fAscB}, {"ascw", 1, 1, fAscW},
-    {"chr", 1, 1, fChr}, {"chrb", 1, 1, fChrB}, {"chrw", 1, 1, fChrW}, {"lenb", 1, 1, fLenB},
-    {"leftb", 2, 2, fLeftB}, {"rightb", 2, 2, fRightB}, {"midb", 2, 3, fMidB}, {"instrb", 2, 3, fInStrB}, {"lcase", 1, 1, fLCase},
-    {"ucase", 1, 1, fUCase}, {"trim", 1, 1, fTrim}, {"ltrim", 1, 1, fLTrim}, {"rtrim", 1, 1, fRTrim},
-    {"space", 1, 1, fSpace}, {"string", 2, 2, fString}, {"escape", 1, 1, fEscape}, {"unescape", 1, 1, fUnescape},
-    {"cstr", 1, 1, fCStr}, {"cint", 1, 1, fCInt}, {"clng", 1, 1, fCLng}, {"cdbl", 1, 1, fCDbl},
-    {"csng", 1, 1, fCSng}, {"cbool", 1, 1, fCBool}, {"cbyte", 1, 1, fCByte}, {"ccur", 1, 1, fCCur},
-    {"cdate", 1, 1, fCDate}, {"hex", 1, 1, fHex}, {"oct", 1, 1, fOct}, {"int", 1, 1, fInt}, {"fix", 1, 1, fFix},
-    {"abs", 1, 1, fAbs}, {"sgn", 1, 1, fSgn}, {"round", 1, 2, fRound}, {"isnumeric", 1, 1, fIsNumeric},
-    {"isdate", 1, 1, fIsDate}, {"isempty", 1, 1, fIsEmpty}, {"isnull", 1, 1, fIsNull},
-    {"isarray", 1, 1, fIsArray}, {"isobject", 1, 1, fIsObject}, {"vartype", 1, 1, fVarType},
-    {"typename", 1, 1, fTypeName}, {"now", 0, 0, fNow}, {"date", 0, 0, fDate}, {"time", 0, 0, fTime},
-    {"timer", 0, 0, fTimer}, {"dateserial", 3, 3, fDateSerial}, {"timeserial", 3, 3, fTimeSerial},
-    {"datevalue", 1, 1, fDateValue}, {"timevalue", 1, 1, fTimeValue}, {"year", 1, 1, fYear},
-    {"month", 1, 1, fMonth}, {"day", 1, 1, fDay}, {"hour", 1, 1, fHour}, {"minute", 1, 1, fMinute},
-    {"second", 1, 1, fSecond}, {"weekday", 1, 2, fWeekday}, {"weekdayname", 1, 3, fWeekdayName},
-    {"monthname", 1, 2, fMonthName}, {"dateadd", 3, 3, fDateAdd}, {"datediff", 3, 5, fDateDiff},
-    {"datepart", 2, 4, fDatePart}, {"formatdatetime", 1, 2, fFormatDateTime},
-    {"formatnumber", 1, 5, fFormatNumber}, {"formatcurrency", 1, 5, fFormatCurrency},
-    {"formatpercent", 1, 5, fFormatPercent}, {"sqr", 1, 1, fSqr}, {"exp", 1, 1, fExp}, {"log", 1, 1, fLog},
-    {"sin", 1, 1, fSin}, {"cos", 1, 1, fCos}, {"tan", 1, 1, fTan}, {"atn", 1, 1, fAtn}, {"rnd", 0, 1, fRnd},
-    {"randomize", 0, 1, fRandomize}, {"array", 0, kMany, fArray}, {"ubound", 1, 2, fUBound},
-    {"lbound", 1, 2, fLBound}, {"msgbox", 1, 5, fMsgBox}, {"inputbox", 1, 7, fInputBox},
-    {"createobject", 1, 2, fCreateObject}, {"getobject", 0, 2, fGetObject}, {"eval", 1, 1, fEval},
-    {"execute", 1, 1, fExecute}, {"executeglobal", 1, 1, fExecuteGlobal}, {"getref", 1, 1, fGetRef},
-    {"rgb", 3, 3, fRGB}, {"scriptengine", 0, 0, fScriptEngine}, {"scriptenginemajorversion", 0, 0, fMajor},
-    {"scriptengineminorversion", 0, 0, fMinor}, {"scriptenginebuildversion", 0, 0, fBuild},
-    {"getlocale", 0, 0, fGetLocale}, {"setlocale", 0, 1, fSetLocale},
+    {"len", 1, 1, fLen},
+    {"left", 2, 2, fLeft},
+    {"right", 2, 2, fRight},
+    {"mid", 2, 3, fMid},
+    {"instr", 2, 4, fInStr},
+    {"instrrev", 2, 4, fInStrRev},
+    {"replace", 3, 6, fReplace},
+    {"split", 1, 4, fSplit},
+    {"join", 1, 2, fJoin},
+    {"filter", 2, 4, fFilter},
+    {"strcomp", 2, 3, fStrComp},
+    {"strreverse", 1, 1, fStrReverse},
+    {"asc", 1, 1, fAsc},
+    {"ascb", 1, 1, fAscB},
+    {"ascw", 1, 1, fAscW},
+    {"chr", 1, 1, fChr},
+    {"chrb", 1, 1, fChrB},
+    {"chrw", 1, 1, fChrW},
+    {"lenb", 1, 1, fLenB},
+    {"leftb", 2, 2, fLeftB},
+    {"rightb", 2, 2, fRightB},
+    {"midb", 2, 3, fMidB},
+    {"instrb", 2, 3, fInStrB},
+    {"lcase", 1, 1, fLCase},
+    {"ucase", 1, 1, fUCase},
+    {"trim", 1, 1, fTrim},
+    {"ltrim", 1, 1, fLTrim},
+    {"rtrim", 1, 1, fRTrim},
+    {"space", 1, 1, fSpace},
+    {"string", 2, 2, fString},
+    {"escape", 1, 1, fEscape},
+    {"unescape", 1, 1, fUnescape},
+    {"cstr", 1, 1, fCStr},
+    {"cint", 1, 1, fCInt},
+    {"clng", 1, 1, fCLng},
+    {"cdbl", 1, 1, fCDbl},
+    {"csng", 1, 1, fCSng},
+    {"cbool", 1, 1, fCBool},
+    {"cbyte", 1, 1, fCByte},
+    {"ccur", 1, 1, fCCur},
+    {"cdate", 1, 1, fCDate},
+    {"hex", 1, 1, fHex},
+    {"oct", 1, 1, fOct},
+    {"int", 1, 1, fInt},
+    {"fix", 1, 1, fFix},
+    {"abs", 1, 1, fAbs},
+    {"sgn", 1, 1, fSgn},
+    {"round", 1, 2, fRound},
+    {"isnumeric", 1, 1, fIsNumeric},
+    {"isdate", 1, 1, fIsDate},
+    {"isempty", 1, 1, fIsEmpty},
+    {"isnull", 1, 1, fIsNull},
+    {"isarray", 1, 1, fIsArray},
+    {"isobject", 1, 1, fIsObject},
+    {"vartype", 1, 1, fVarType},
+    {"typename", 1, 1, fTypeName},
+    {"now", 0, 0, fNow},
+    {"date", 0, 0, fDate},
+    {"time", 0, 0, fTime},
+    {"timer", 0, 0, fTimer},
+    {"dateserial", 3, 3, fDateSerial},
+    {"timeserial", 3, 3, fTimeSerial},
+    {"datevalue", 1, 1, fDateValue},
+    {"timevalue", 1, 1, fTimeValue},
+    {"year", 1, 1, fYear},
+    {"month", 1, 1, fMonth},
+    {"day", 1, 1, fDay},
+    {"hour", 1, 1, fHour},
+    {"minute", 1, 1, fMinute},
+    {"second", 1, 1, fSecond},
+    {"weekday", 1, 2, fWeekday},
+    {"weekdayname", 1, 3, fWeekdayName},
+    {"monthname", 1, 2, fMonthName},
+    {"dateadd", 3, 3, fDateAdd},
+    {"datediff", 3, 5, fDateDiff},
+    {"datepart", 2, 4, fDatePart},
+    {"formatdatetime", 1, 2, fFormatDateTime},
+    {"formatnumber", 1, 5, fFormatNumber},
+    {"formatcurrency", 1, 5, fFormatCurrency},
+    {"formatpercent", 1, 5, fFormatPercent},
+    {"sqr", 1, 1, fSqr},
+    {"exp", 1, 1, fExp},
+    {"log", 1, 1, fLog},
+    {"sin", 1, 1, fSin},
+    {"cos", 1, 1, fCos},
+    {"tan", 1, 1, fTan},
+    {"atn", 1, 1, fAtn},
+    {"rnd", 0, 1, fRnd},
+    {"randomize", 0, 1, fRandomize},
+    {"array", 0, kMany, fArray},
+    {"ubound", 1, 2, fUBound},
+    {"lbound", 1, 2, fLBound},
+    {"msgbox", 1, 5, fMsgBox},
+    {"inputbox", 1, 7, fInputBox},
+    {"createobject", 1, 2, fCreateObject},
+    {"getobject", 0, 2, fGetObject},
+    {"eval", 1, 1, fEval},
+    {"execute", 1, 1, fExecute},
+    {"executeglobal", 1, 1, fExecuteGlobal},
+    {"getref", 1, 1, fGetRef},
+    {"rgb", 3, 3, fRGB},
+    {"scriptengine", 0, 0, fScriptEngine},
+    {"scriptenginemajorversion", 0, 0, fMajor},
+    {"scriptengineminorversion", 0, 0, fMinor},
+    {"scriptenginebuildversion", 0, 0, fBuild},
+    {"getlocale", 0, 0, fGetLocale},
+    {"setlocale", 0, 1, fSetLocale},
 };
 
 struct ConstantDef {
@@ -1328,26 +1455,86 @@ struct ConstantDef {
 };
 
 const ConstantDef kIntConstants[] = {
-    {"vbtrue", -1}, {"vbfalse", 0}, {"vbusedefault", -2}, {"vbbinarycompare", 0}, {"vbtextcompare", 1},
-    {"vbdatabasecompare", 2}, {"vbsunday", 1}, {"vbmonday", 2}, {"vbtuesday", 3}, {"vbwednesday", 4},
-    {"vbthursday", 5}, {"vbfriday", 6}, {"vbsaturday", 7}, {"vbusesystemdayofweek", 0}, {"vbfirstjan1", 1},
-    {"vbfirstfourdays", 2}, {"vbfirstfullweek", 3}, {"vbusesystem", 0}, {"vbgeneraldate", 0},
-    {"vblongdate", 1}, {"vbshortdate", 2}, {"vblongtime", 3}, {"vbshorttime", 4}, {"vbempty", 0},
-    {"vbnull", 1}, {"vbinteger", 2}, {"vblong", 3}, {"vbsingle", 4}, {"vbdouble", 5}, {"vbcurrency", 6},
-    {"vbdate", 7}, {"vbstring", 8}, {"vbobject", 9}, {"vberror", 10}, {"vbboolean", 11}, {"vbvariant", 12},
-    {"vbdataobject", 13}, {"vbdecimal", 14}, {"vbbyte", 17}, {"vbarray", 8192}, {"vbokonly", 0},
-    {"vbokcancel", 1}, {"vbabortretryignore", 2}, {"vbyesnocancel", 3}, {"vbyesno", 4}, {"vbretrycancel", 5},
-    {"vbcritical", 16}, {"vbquestion", 32}, {"vbexclamation", 48}, {"vbinformation", 64},
-    {"vbdefaultbutton1", 0}, {"vbdefaultbutton2", 256}, {"vbdefaultbutton3", 512}, {"vbdefaultbutton4", 768},
-    {"vbapplicationmodal", 0}, {"vbsystemmodal", 4096}, {"vbok", 1}, {"vbcancel", 2}, {"vbabort", 3},
-    {"vbretry", 4}, {"vbignore", 5}, {"vbyes", 6}, {"vbno", 7}, {"vbobjecterror", int(0x80040000u)},
+    {"vbtrue", -1},
+    {"vbfalse", 0},
+    {"vbusedefault", -2},
+    {"vbbinarycompare", 0},
+    {"vbtextcompare", 1},
+    {"vbdatabasecompare", 2},
+    {"vbsunday", 1},
+    {"vbmonday", 2},
+    {"vbtuesday", 3},
+    {"vbwednesday", 4},
+    {"vbthursday", 5},
+    {"vbfriday", 6},
+    {"vbsaturday", 7},
+    {"vbusesystemdayofweek", 0},
+    {"vbfirstjan1", 1},
+    {"vbfirstfourdays", 2},
+    {"vbfirstfullweek", 3},
+    {"vbusesystem", 0},
+    {"vbgeneraldate", 0},
+    {"vblongdate", 1},
+    {"vbshortdate", 2},
+    {"vblongtime", 3},
+    {"vbshorttime", 4},
+    {"vbempty", 0},
+    {"vbnull", 1},
+    {"vbinteger", 2},
+    {"vblong", 3},
+    {"vbsingle", 4},
+    {"vbdouble", 5},
+    {"vbcurrency", 6},
+    {"vbdate", 7},
+    {"vbstring", 8},
+    {"vbobject", 9},
+    {"vberror", 10},
+    {"vbboolean", 11},
+    {"vbvariant", 12},
+    {"vbdataobject", 13},
+    {"vbdecimal", 14},
+    {"vbbyte", 17},
+    {"vbarray", 8192},
+    {"vbokonly", 0},
+    {"vbokcancel", 1},
+    {"vbabortretryignore", 2},
+    {"vbyesnocancel", 3},
+    {"vbyesno", 4},
+    {"vbretrycancel", 5},
+    {"vbcritical", 16},
+    {"vbquestion", 32},
+    {"vbexclamation", 48},
+    {"vbinformation", 64},
+    {"vbdefaultbutton1", 0},
+    {"vbdefaultbutton2", 256},
+    {"vbdefaultbutton3", 512},
+    {"vbdefaultbutton4", 768},
+    {"vbapplicationmodal", 0},
+    {"vbsystemmodal", 4096},
+    {"vbok", 1},
+    {"vbcancel", 2},
+    {"vbabort", 3},
+    {"vbretry", 4},
+    {"vbignore", 5},
+    {"vbyes", 6},
+    {"vbno", 7},
+    {"vbobjecterror", int(0x80040000u)},
 };
 
 // Constants that are Long whatever their value.
 const ConstantDef kLongConstants[] = {
-    {"vbmsgboxhelpbutton", 16384}, {"vbmsgboxsetforeground", 65536}, {"vbmsgboxright", 524288},
-    {"vbmsgboxrtlreading", 1048576}, {"vbblack", 0}, {"vbred", 255}, {"vbgreen", 65280}, {"vbyellow", 65535},
-    {"vbblue", 16711680}, {"vbmagenta", 16711935}, {"vbcyan", 16776960}, {"vbwhite", 16777215},
+    {"vbmsgboxhelpbutton", 16384},
+    {"vbmsgboxsetforeground", 65536},
+    {"vbmsgboxright", 524288},
+    {"vbmsgboxrtlreading", 1048576},
+    {"vbblack", 0},
+    {"vbred", 255},
+    {"vbgreen", 65280},
+    {"vbyellow", 65535},
+    {"vbblue", 16711680},
+    {"vbmagenta", 16711935},
+    {"vbcyan", 16776960},
+    {"vbwhite", 16777215},
 };
 
 } // namespace
@@ -1369,7 +1556,8 @@ bool findConstant(const QString &key, Value &out)
         QHash<QString, Value> t;
         for (const ConstantDef &c : kIntConstants) {
             const bool isLong = c.value < -32768 || c.value > 32767;
-            t.insert(QString::fromLatin1(c.name), isLong ? Value::longValue(c.value) : Value::integer(std::int16_t(c.value)));
+            t.insert(QString::fromLatin1(c.name),
+                     isLong ? Value::longValue(c.value) : Value::integer(std::int16_t(c.value)));
         }
         for (const ConstantDef &c : kLongConstants)
             t.insert(QString::fromLatin1(c.name), Value::longValue(c.value));

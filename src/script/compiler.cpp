@@ -11,8 +11,7 @@ namespace script {
 
 Compiler::Compiler(Interpreter &interpreter, std::shared_ptr<Chunk> chunk, bool optionExplicit)
     : m_interp(interpreter), m_chunk(std::move(chunk)), m_optionExplicit(optionExplicit)
-{
-}
+{ }
 
 void Compiler::fail(int number, int line) const
 {
@@ -87,8 +86,7 @@ void Compiler::declareGlobals(Block &block, GlobalArrays &arrays)
             declareGlobals(w->body, arrays);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -158,8 +156,7 @@ void Compiler::declareLocals(Block &block, Procedure *proc)
             declareLocals(w->body, proc);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -225,9 +222,9 @@ void Compiler::defineClass(ClassDecl &decl)
                 fail(err::NameRedefined, line);
             m.method = raw;
         } else {
-            Procedure *&slot = raw->kind == ProcKind::PropertyGet ? m.get
-                : raw->kind == ProcKind::PropertyLet             ? m.let
-                                                                 : m.set;
+            Procedure *&slot = raw->kind == ProcKind::PropertyGet   ? m.get
+                               : raw->kind == ProcKind::PropertyLet ? m.let
+                                                                    : m.set;
             if (slot)
                 fail(err::NameRedefined, line);
             slot = raw;
@@ -321,8 +318,7 @@ void Compiler::declareExecuteLocals(Block &block, Procedure *proc, ExecuteLocals
     }
 }
 
-Compiler::GlobalArrays Compiler::compileInScope(Program &program, Procedure *proc, ClassDef *cls,
-                                                ExecuteLocals &locals)
+Compiler::GlobalArrays Compiler::compileInScope(Program &program, Procedure *proc, ClassDef *cls, ExecuteLocals &locals)
 {
     if (!proc && !cls)
         return compileGlobal(program);
@@ -444,8 +440,7 @@ void Compiler::resolveStmt(Stmt *s, Scope &scope)
         resolveBlock(w->body, scope);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -484,7 +479,10 @@ void Compiler::resolveExpr(Expr *e, Scope &scope)
                 switch (static_cast<const LiteralExpr *>(x)->value.kind()) {
                 case Value::String: return text;
                 case Value::Boolean: return boolean;
-                case Value::Integer: case Value::Long: case Value::Double: case Value::Date: return number;
+                case Value::Integer:
+                case Value::Long:
+                case Value::Double:
+                case Value::Date: return number;
                 default: return 0;
                 }
             };
@@ -496,15 +494,14 @@ void Compiler::resolveExpr(Expr *e, Scope &scope)
         } else if (b->right->kind == ExprKind::Name) {
             auto *r = static_cast<NameExpr *>(b->right.get());
             b->rightIsSimple = r->args.empty() && !r->parens
-                && (r->nk == NameKind::Local || r->nk == NameKind::RefParam || r->nk == NameKind::Const
-                    || r->nk == NameKind::Field
-                    || (r->nk == NameKind::Global && r->global->kind == GlobalEntry::Variable));
+                               && (r->nk == NameKind::Local || r->nk == NameKind::RefParam || r->nk == NameKind::Const
+                                   || r->nk == NameKind::Field
+                                   || (r->nk == NameKind::Global && r->global->kind == GlobalEntry::Variable));
         }
         break;
     }
     case ExprKind::Paren: resolveExpr(static_cast<ParenExpr *>(e)->inner.get(), scope); break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -521,9 +518,8 @@ void Compiler::resolveName(NameExpr *n, Scope &scope)
         if (it != proc->slotMap.constEnd()) {
             const int slot = it.value();
             n->slot = slot;
-            n->nk = (slot >= 1 && slot <= int(proc->params.size()) && proc->params[slot - 1].byRef)
-                ? NameKind::RefParam
-                : NameKind::Local;
+            n->nk = (slot >= 1 && slot <= int(proc->params.size()) && proc->params[slot - 1].byRef) ? NameKind::RefParam
+                                                                                                    : NameKind::Local;
             return;
         }
         const auto ci = proc->consts.constFind(n->key);

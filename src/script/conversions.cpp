@@ -14,8 +14,8 @@ namespace script::conv {
 
 namespace {
 
-constexpr qint64 kJulianOfZero = 2415019; // 1899-12-30
-constexpr double kMinDate = -657434.0;    // 100-01-01
+constexpr qint64 kJulianOfZero = 2415019;  // 1899-12-30
+constexpr double kMinDate = -657434.0;     // 100-01-01
 constexpr double kMaxDate = 2958465.99999; // 9999-12-31 23:59:59
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x00A0); }
@@ -28,8 +28,9 @@ bool parseRadix(const QString &s, int start, int radix, double &out)
     int digits = 0;
     for (int i = start; i < s.size(); ++i) {
         const int d = QChar(s[i]).digitValue() >= 0 && s[i].unicode() < 128 ? s[i].digitValue()
-            : (radix == 16 && s[i].toLower() >= QLatin1Char('a') && s[i].toLower() <= QLatin1Char('f'))
-            ? s[i].toLower().unicode() - 'a' + 10 : -1;
+                      : (radix == 16 && s[i].toLower() >= QLatin1Char('a') && s[i].toLower() <= QLatin1Char('f'))
+                          ? s[i].toLower().unicode() - 'a' + 10
+                          : -1;
         if (d < 0 || d >= radix)
             return false;
         v = v * quint64(radix) + quint64(d);
@@ -55,9 +56,9 @@ QString pad2(int v) { return v < 10 ? QLatin1Char('0') + QString::number(v) : QS
 
 // 0x80..0x9F of Windows-1252; the rest of the page is Latin-1.
 const char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 } // namespace
 
@@ -109,8 +110,9 @@ bool parseNumber(const QString &text, const ScriptLocale &loc, double &out)
     }
     if (digits == 0)
         return false;
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
-                         || s[i] == QLatin1Char('D'))) {
+    if (i < s.size()
+        && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
+            || s[i] == QLatin1Char('D'))) {
         c.append('e');
         ++i;
         if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
@@ -218,8 +220,7 @@ bool toBool(const Value &v, const ScriptLocale &loc)
             raise(err::TypeMismatch);
         return d != 0;
     }
-    default:
-        return toDouble(v, loc) != 0;
+    default: return toDouble(v, loc) != 0;
     }
 }
 
@@ -393,10 +394,10 @@ QString formatTime(double date, const ScriptLocale &loc)
         if (h == 0)
             h = 12;
         return (loc.hourLeadingZero ? pad2(h) : QString::number(h)) + QLatin1Char(':') + pad2(p.minute)
-            + QLatin1Char(':') + pad2(p.second) + QLatin1Char(' ') + (p.hour < 12 ? loc.am : loc.pm);
+               + QLatin1Char(':') + pad2(p.second) + QLatin1Char(' ') + (p.hour < 12 ? loc.am : loc.pm);
     }
     return (loc.hourLeadingZero ? pad2(p.hour) : QString::number(p.hour)) + QLatin1Char(':') + pad2(p.minute)
-        + QLatin1Char(':') + pad2(p.second);
+           + QLatin1Char(':') + pad2(p.second);
 }
 
 QString formatDate(double date, const ScriptLocale &loc)
@@ -568,8 +569,8 @@ bool parseDate(const QString &text, const ScriptLocale &loc, double &out)
             }
             if (!month)
                 return false;
-        } else if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')
-                   || c == QLatin1Char(',') || isBlank(c) || c == loc.dateSeparator) {
+        } else if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(',')
+                   || isBlank(c) || c == loc.dateSeparator) {
             ++i;
         } else {
             return false;
@@ -637,18 +638,14 @@ bool parseDate(const QString &text, const ScriptLocale &loc, double &out)
     return true;
 }
 
-bool parseDateLiteral(const QString &text, double &out)
-{
-    return parseDate(text, ScriptLocale::english(), out);
-}
+bool parseDateLiteral(const QString &text, double &out) { return parseDate(text, ScriptLocale::english(), out); }
 
 QChar charFromCodePage(int byte, int codePage)
 {
     byte &= 0xFF;
     if (byte < 0x80)
         return QChar(byte);
-    if (codePage == 1251)
-        {
+    if (codePage == 1251) {
         const QString c = core::fromCp1251(QByteArray(1, char(byte)));
         return c.isEmpty() ? QChar(0xFFFD) : c.at(0);
     }

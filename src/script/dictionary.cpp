@@ -10,9 +10,15 @@ namespace {
 enum { Item = 0, Add, Exists, Items, Keys, Remove, RemoveAll, Count, Key, CompareMode };
 const MemberTable &members()
 {
-    static const MemberTable table{{"item", Item},   {"add", Add},           {"exists", Exists},
-                                   {"items", Items}, {"keys", Keys},         {"remove", Remove},
-                                   {"removeall", RemoveAll}, {"count", Count}, {"key", Key},
+    static const MemberTable table{{"item", Item},
+                                   {"add", Add},
+                                   {"exists", Exists},
+                                   {"items", Items},
+                                   {"keys", Keys},
+                                   {"remove", Remove},
+                                   {"removeall", RemoveAll},
+                                   {"count", Count},
+                                   {"key", Key},
                                    {"comparemode", CompareMode}};
     return table;
 }
@@ -51,8 +57,7 @@ QString Dictionary::hashKey(const Value &key) const
 {
     const Value &k = key.deref();
     switch (k.kind()) {
-    case Value::String:
-        return QLatin1Char('s') + (m_compareMode == 0 ? k.str() : k.str().toLower());
+    case Value::String: return QLatin1Char('s') + (m_compareMode == 0 ? k.str() : k.str().toLower());
     case Value::Empty: return QStringLiteral("e");
     case Value::Null: return QStringLiteral("n");
     case Value::Object: return QStringLiteral("o") + QString::number(quintptr(k.obj()), 16);
@@ -113,9 +118,7 @@ Value Dictionary::invoke(int id, InvokeKind kind, std::span<Value> args)
         m_index.insert(hashKey(args[0]), int(m_items.size()) - 1);
         return Value();
     }
-    case Exists:
-        expectArgs(args, 1, 1);
-        return Value::boolean(find(args[0]) >= 0);
+    case Exists: expectArgs(args, 1, 1); return Value::boolean(find(args[0]) >= 0);
     case Items: {
         expectArgs(args, 0, 0);
         std::vector<Value> v;
@@ -175,8 +178,7 @@ Value Dictionary::invoke(int id, InvokeKind kind, std::span<Value> args)
         m_compareMode = v.isIntegral() ? v.integral() : int(conv::toLong(v, ScriptLocale::english()));
         return Value();
     }
-    default:
-        raise(err::NotSupported);
+    default: raise(err::NotSupported);
     }
 }
 

@@ -44,7 +44,8 @@ Value ErrObject::invoke(int id, InvokeKind kind, std::span<Value> args)
     case Number:
         if (put) {
             expectArgs(args, 1, 1);
-            m_number = args[0].isIntegral() ? args[0].integral() : int(args[0].kind() == Value::Double ? args[0].doubleValue() : 0);
+            m_number = args[0].isIntegral() ? args[0].integral()
+                                            : int(args[0].kind() == Value::Double ? args[0].doubleValue() : 0);
             m_description = errorDescription(m_number);
             return Value();
         }
@@ -76,9 +77,7 @@ Value ErrObject::invoke(int id, InvokeKind kind, std::span<Value> args)
             return Value();
         }
         return Value::longValue(m_helpContext);
-    case Clear:
-        clear();
-        return Value();
+    case Clear: clear(); return Value();
     case Raise: {
         expectArgs(args, 1, 5);
         // The interpreter converts the number before it gets here (see Interpreter::invokeHost).
@@ -98,7 +97,8 @@ Value ErrObject::invoke(int id, InvokeKind kind, std::span<Value> args)
             const Value &v = args[i];
             if (v.kind() == Value::String)
                 return v.str();
-            return v.isIntegral() ? QString::number(v.integral()) : QString::number(v.kind() == Value::Double ? v.doubleValue() : 0.0);
+            return v.isIntegral() ? QString::number(v.integral())
+                                  : QString::number(v.kind() == Value::Double ? v.doubleValue() : 0.0);
         };
         // What is not given stays as the Err object has it (from an earlier Raise), else the defaults.
         const QString description = given(2) ? textArg(2) : m_description;
@@ -107,13 +107,14 @@ Value ErrObject::invoke(int id, InvokeKind kind, std::span<Value> args)
         if (!source.isEmpty())
             e.setSource(source);
         const QString helpFile = given(3) ? textArg(3) : m_helpFile;
-        const int helpContext = given(4) ? (args[4].isIntegral() ? args[4].integral() : int(args[4].kind() == Value::Double ? args[4].doubleValue() : 0))
-                                         : m_helpContext;
+        const int helpContext =
+            given(4) ? (args[4].isIntegral() ? args[4].integral()
+                                             : int(args[4].kind() == Value::Double ? args[4].doubleValue() : 0))
+                     : m_helpContext;
         e.setHelp(helpFile, helpContext);
         throw e;
     }
-    default:
-        raise(err::NotSupported);
+    default: raise(err::NotSupported);
     }
 }
 

@@ -60,7 +60,7 @@ public:
 
     // Drops every reference the object holds to other script values. Called by the engine on its
     // own objects when it shuts down, so that reference cycles made by scripts are freed.
-    virtual void clearReferences() {}
+    virtual void clearReferences() { }
 
     void addRef() noexcept { ++m_refs; }
     // The last release destroys the object; objects freed while another one is being destroyed
@@ -92,7 +92,7 @@ public:
         if (m_ptr)
             m_ptr->addRef();
     }
-    ObjectRef(const ObjectRef &other) noexcept : ObjectRef(other.m_ptr) {}
+    ObjectRef(const ObjectRef &other) noexcept : ObjectRef(other.m_ptr) { }
     ObjectRef(ObjectRef &&other) noexcept : m_ptr(other.m_ptr) { other.m_ptr = nullptr; }
     ~ObjectRef()
     {

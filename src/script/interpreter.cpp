@@ -50,10 +50,7 @@ private:
     Value *m_data;
 };
 
-bool isMissing(Expr *e)
-{
-    return e->kind == ExprKind::Literal && static_cast<LiteralExpr *>(e)->value.isMissing();
-}
+bool isMissing(Expr *e) { return e->kind == ExprKind::Literal && static_cast<LiteralExpr *>(e)->value.isMissing(); }
 
 // Being fixed in size belongs to the variable declared with Dim a(n), not to its elements: a copy
 // stored elsewhere is an ordinary array.
@@ -107,7 +104,7 @@ private:
     Interpreter *m_previous;
 };
 
-Interpreter::TimeoutPause::TimeoutPause(Interpreter &i) : m_i(i), m_start(core::tickCount()) {}
+Interpreter::TimeoutPause::TimeoutPause(Interpreter &i) : m_i(i), m_start(core::tickCount()) { }
 Interpreter::TimeoutPause::~TimeoutPause() { m_i.m_pausedMs += core::tickCount() - m_start; }
 
 Interpreter::Interpreter() : m_locale(ScriptLocale::system())
@@ -253,8 +250,7 @@ void Interpreter::runChunk(const std::shared_ptr<Chunk> &chunk, Block &top,
 namespace {
 
 // Code given to Eval or Execute that ends where an expression was due is a plain syntax error.
-template<typename F>
-auto parseRunTimeCode(F parse)
+template <typename F> auto parseRunTimeCode(F parse)
 {
     try {
         return parse();
@@ -434,9 +430,7 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         }
         return Flow::Normal;
     }
-    case StmtKind::Assign:
-        execAssign(static_cast<AssignStmt *>(s));
-        return Flow::Normal;
+    case StmtKind::Assign: execAssign(static_cast<AssignStmt *>(s)); return Flow::Normal;
     case StmtKind::If: return execIf(static_cast<IfStmt *>(s));
     case StmtKind::Select: return execSelect(static_cast<SelectStmt *>(s));
     case StmtKind::For: return execFor(static_cast<ForStmt *>(s));
@@ -446,16 +440,10 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         switch (static_cast<ExitStmt *>(s)->what) {
         case ExitKind::Do: return Flow::ExitDo;
         case ExitKind::For: return Flow::ExitFor;
-        default:
-            m_err->clear();
-            return Flow::ExitProc;
+        default: m_err->clear(); return Flow::ExitProc;
         }
-    case StmtKind::ReDim:
-        execReDim(static_cast<ReDimStmt *>(s));
-        return Flow::Normal;
-    case StmtKind::Erase:
-        execErase(static_cast<EraseStmt *>(s));
-        return Flow::Normal;
+    case StmtKind::ReDim: execReDim(static_cast<ReDimStmt *>(s)); return Flow::Normal;
+    case StmtKind::Erase: execErase(static_cast<EraseStmt *>(s)); return Flow::Normal;
     case StmtKind::OnError:
         m_frame->resumeNext = static_cast<OnErrorStmt *>(s)->resumeNext;
         m_err->clear();
@@ -488,8 +476,7 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         return f;
     }
     case StmtKind::Dim:
-    case StmtKind::Nop:
-        return Flow::Normal;
+    case StmtKind::Nop: return Flow::Normal;
     }
     return Flow::Normal;
 }
@@ -751,7 +738,8 @@ void Interpreter::execAssign(AssignStmt *s)
     } else if (v.isObject()) {
         // A Property Let gets the object itself; everything else its default value (store()).
         const Expr *t = s->target.get();
-        const bool member = t->kind == ExprKind::Member
+        const bool member =
+            t->kind == ExprKind::Member
             || (t->kind == ExprKind::Name && static_cast<const NameExpr *>(t)->nk == NameKind::MeMember);
         if (!member)
             v = scalar(v);
@@ -856,8 +844,7 @@ const Value &Interpreter::evalRef(Expr *e, Value &tmp)
             p = &n->constValue;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (p && !p->isObject())
         return *p;
@@ -921,9 +908,18 @@ Value Interpreter::evalBinary(BinaryExpr *b)
         const double x = l.doubleValue();
         const double y = rk == Value::Double ? r.doubleValue() : double(r.integral());
         switch (b->op) {
-        case BinOp::Add: if (std::isfinite(x + y)) return Value::real(x + y); break;
-        case BinOp::Sub: if (std::isfinite(x - y)) return Value::real(x - y); break;
-        case BinOp::Mul: if (std::isfinite(x * y)) return Value::real(x * y); break;
+        case BinOp::Add:
+            if (std::isfinite(x + y))
+                return Value::real(x + y);
+            break;
+        case BinOp::Sub:
+            if (std::isfinite(x - y))
+                return Value::real(x - y);
+            break;
+        case BinOp::Mul:
+            if (std::isfinite(x * y))
+                return Value::real(x * y);
+            break;
         case BinOp::Lt: return Value::boolean(x < y);
         case BinOp::Gt: return Value::boolean(x > y);
         case BinOp::Le: return Value::boolean(x <= y);
@@ -957,7 +953,8 @@ general:
     }
     bool isNull = false;
     int c;
-    if ((l.kind() == Value::Integer || l.kind() == Value::Long) && (r.kind() == Value::Integer || r.kind() == Value::Long)) {
+    if ((l.kind() == Value::Integer || l.kind() == Value::Long)
+        && (r.kind() == Value::Integer || r.kind() == Value::Long)) {
         const int x = l.integral(), y = r.integral();
         c = x < y ? -1 : x > y ? 1 : 0;
     } else {
@@ -1022,7 +1019,8 @@ Interpreter::Dyn Interpreter::resolveDynamic(NameExpr *n)
     if (n->hostIndex >= 0)
         return Dyn::HostMember;
     if (m_frame->optionExplicit
-        && !(n->slot >= 0 && std::find(m_frame->declared.begin(), m_frame->declared.end(), n->slot) != m_frame->declared.end()))
+        && !(n->slot >= 0
+             && std::find(m_frame->declared.begin(), m_frame->declared.end(), n->slot) != m_frame->declared.end()))
         raise(err::VariableUndefined, n->name);
     if (n->slot >= 0 && m_frame->frameSlots)
         return Dyn::Local;
@@ -1068,15 +1066,14 @@ Value *Interpreter::variable(NameExpr *n, bool write)
         if (write)
             raise(err::IllegalAssignment, n->name);
         return nullptr;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
 bool Interpreter::isNumericConversion(const QString &key)
 {
     static const QSet<QString> names{QStringLiteral("cbyte"), QStringLiteral("ccur"), QStringLiteral("cdate"),
-                                     QStringLiteral("cdbl"), QStringLiteral("clng"), QStringLiteral("cint"),
+                                     QStringLiteral("cdbl"),  QStringLiteral("clng"), QStringLiteral("cint"),
                                      QStringLiteral("csng")};
     return names.contains(key);
 }
@@ -1086,13 +1083,10 @@ bool Interpreter::isVariable(NameExpr *n)
     switch (n->nk) {
     case NameKind::Local:
     case NameKind::RefParam:
-    case NameKind::Field:
-        return true;
+    case NameKind::Field: return true;
     case NameKind::Global:
-    case NameKind::Dynamic:
-        return n->global && n->global->kind == GlobalEntry::Variable;
-    default:
-        return false;
+    case NameKind::Dynamic: return n->global && n->global->kind == GlobalEntry::Variable;
+    default: return false;
     }
 }
 
@@ -1111,10 +1105,8 @@ Value *Interpreter::byRefTarget(Expr *e)
         Value *v = variable(n, false);
         return v;
     }
-    case NameKind::Global:
-        return n->global->kind == GlobalEntry::Variable ? &n->global->value : nullptr;
-    default:
-        return nullptr;
+    case NameKind::Global: return n->global->kind == GlobalEntry::Variable ? &n->global->value : nullptr;
+    default: return nullptr;
     }
 }
 
@@ -1479,7 +1471,8 @@ Value Interpreter::evalMember(MemberExpr *m)
     if (m->name.isEmpty()) // a(1)(2)
         return applyArgs(target, m->args, m->parens, QString());
     if (!target.isObject())
-        raise(err::ObjectRequired, m->object->kind == ExprKind::Name ? static_cast<NameExpr *>(m->object.get())->name : m->name);
+        raise(err::ObjectRequired,
+              m->object->kind == ExprKind::Name ? static_cast<NameExpr *>(m->object.get())->name : m->name);
     HostObject *o = target.obj();
     if (!o)
         raise(err::ObjectRequired, m->name);
@@ -1714,7 +1707,7 @@ namespace {
 // GetRef("name"): calls the procedure through the default member.
 class ProcedureRef final : public HostObject {
 public:
-    ProcedureRef(Interpreter *i, Procedure *p) : m_interp(i), m_proc(p) {}
+    ProcedureRef(Interpreter *i, Procedure *p) : m_interp(i), m_proc(p) { }
     QString typeName() const override { return QStringLiteral("Object"); }
     int memberId(const QString &) const override { return kUnknownMember; }
     Value invoke(int id, InvokeKind kind, std::span<Value> args) override

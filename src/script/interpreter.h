@@ -122,8 +122,8 @@ private:
 
     enum class Dyn { Global, HostMember, Local };
 
-    void runChunk(const std::shared_ptr<Chunk> &chunk, Block &top, const std::vector<std::pair<GlobalEntry *, ArrayInit>> &arrays,
-                  bool optionExplicit);
+    void runChunk(const std::shared_ptr<Chunk> &chunk, Block &top,
+                  const std::vector<std::pair<GlobalEntry *, ArrayInit>> &arrays, bool optionExplicit);
     Flow execBlock(Block &block);
     Flow exec(Stmt *s);
     // Under On Error Resume Next: records a failure of a statement's header in Err and says

@@ -13,31 +13,56 @@ namespace {
 const QHash<QString, Tok> &keywords()
 {
     static const QHash<QString, Tok> table = {
-        {QStringLiteral("and"), Tok::KwAnd},       {QStringLiteral("byref"), Tok::KwByRef},
-        {QStringLiteral("byval"), Tok::KwByVal},   {QStringLiteral("call"), Tok::KwCall},
-        {QStringLiteral("case"), Tok::KwCase},     {QStringLiteral("class"), Tok::KwClass},
-        {QStringLiteral("const"), Tok::KwConst},   {QStringLiteral("dim"), Tok::KwDim},
-        {QStringLiteral("do"), Tok::KwDo},         {QStringLiteral("each"), Tok::KwEach},
-        {QStringLiteral("else"), Tok::KwElse},     {QStringLiteral("elseif"), Tok::KwElseIf},
-        {QStringLiteral("empty"), Tok::KwEmpty},   {QStringLiteral("end"), Tok::KwEnd},
-        {QStringLiteral("eqv"), Tok::KwEqv},       {QStringLiteral("exit"), Tok::KwExit},
-        {QStringLiteral("false"), Tok::KwFalse},   {QStringLiteral("for"), Tok::KwFor},
-        {QStringLiteral("function"), Tok::KwFunction}, {QStringLiteral("goto"), Tok::KwGoto},
-        {QStringLiteral("if"), Tok::KwIf},         {QStringLiteral("imp"), Tok::KwImp},
-        {QStringLiteral("in"), Tok::KwIn},         {QStringLiteral("is"), Tok::KwIs},
-        {QStringLiteral("let"), Tok::KwLet},       {QStringLiteral("loop"), Tok::KwLoop},
-        {QStringLiteral("me"), Tok::KwMe},         {QStringLiteral("mod"), Tok::KwMod},
-        {QStringLiteral("new"), Tok::KwNew},       {QStringLiteral("next"), Tok::KwNext},
-        {QStringLiteral("not"), Tok::KwNot},       {QStringLiteral("nothing"), Tok::KwNothing},
-        {QStringLiteral("null"), Tok::KwNull},     {QStringLiteral("on"), Tok::KwOn},
-        {QStringLiteral("option"), Tok::KwOption}, {QStringLiteral("or"), Tok::KwOr},
-        {QStringLiteral("private"), Tok::KwPrivate}, {QStringLiteral("property"), Tok::KwProperty},
-        {QStringLiteral("public"), Tok::KwPublic}, {QStringLiteral("redim"), Tok::KwReDim},
-        {QStringLiteral("select"), Tok::KwSelect}, {QStringLiteral("set"), Tok::KwSet},
-        {QStringLiteral("sub"), Tok::KwSub},       {QStringLiteral("then"), Tok::KwThen},
-        {QStringLiteral("to"), Tok::KwTo},         {QStringLiteral("true"), Tok::KwTrue},
-        {QStringLiteral("until"), Tok::KwUntil},   {QStringLiteral("wend"), Tok::KwWend},
-        {QStringLiteral("while"), Tok::KwWhile},   {QStringLiteral("with"), Tok::KwWith},
+        {QStringLiteral("and"), Tok::KwAnd},
+        {QStringLiteral("byref"), Tok::KwByRef},
+        {QStringLiteral("byval"), Tok::KwByVal},
+        {QStringLiteral("call"), Tok::KwCall},
+        {QStringLiteral("case"), Tok::KwCase},
+        {QStringLiteral("class"), Tok::KwClass},
+        {QStringLiteral("const"), Tok::KwConst},
+        {QStringLiteral("dim"), Tok::KwDim},
+        {QStringLiteral("do"), Tok::KwDo},
+        {QStringLiteral("each"), Tok::KwEach},
+        {QStringLiteral("else"), Tok::KwElse},
+        {QStringLiteral("elseif"), Tok::KwElseIf},
+        {QStringLiteral("empty"), Tok::KwEmpty},
+        {QStringLiteral("end"), Tok::KwEnd},
+        {QStringLiteral("eqv"), Tok::KwEqv},
+        {QStringLiteral("exit"), Tok::KwExit},
+        {QStringLiteral("false"), Tok::KwFalse},
+        {QStringLiteral("for"), Tok::KwFor},
+        {QStringLiteral("function"), Tok::KwFunction},
+        {QStringLiteral("goto"), Tok::KwGoto},
+        {QStringLiteral("if"), Tok::KwIf},
+        {QStringLiteral("imp"), Tok::KwImp},
+        {QStringLiteral("in"), Tok::KwIn},
+        {QStringLiteral("is"), Tok::KwIs},
+        {QStringLiteral("let"), Tok::KwLet},
+        {QStringLiteral("loop"), Tok::KwLoop},
+        {QStringLiteral("me"), Tok::KwMe},
+        {QStringLiteral("mod"), Tok::KwMod},
+        {QStringLiteral("new"), Tok::KwNew},
+        {QStringLiteral("next"), Tok::KwNext},
+        {QStringLiteral("not"), Tok::KwNot},
+        {QStringLiteral("nothing"), Tok::KwNothing},
+        {QStringLiteral("null"), Tok::KwNull},
+        {QStringLiteral("on"), Tok::KwOn},
+        {QStringLiteral("option"), Tok::KwOption},
+        {QStringLiteral("or"), Tok::KwOr},
+        {QStringLiteral("private"), Tok::KwPrivate},
+        {QStringLiteral("property"), Tok::KwProperty},
+        {QStringLiteral("public"), Tok::KwPublic},
+        {QStringLiteral("redim"), Tok::KwReDim},
+        {QStringLiteral("select"), Tok::KwSelect},
+        {QStringLiteral("set"), Tok::KwSet},
+        {QStringLiteral("sub"), Tok::KwSub},
+        {QStringLiteral("then"), Tok::KwThen},
+        {QStringLiteral("to"), Tok::KwTo},
+        {QStringLiteral("true"), Tok::KwTrue},
+        {QStringLiteral("until"), Tok::KwUntil},
+        {QStringLiteral("wend"), Tok::KwWend},
+        {QStringLiteral("while"), Tok::KwWhile},
+        {QStringLiteral("with"), Tok::KwWith},
         {QStringLiteral("xor"), Tok::KwXor},
     };
     return table;
@@ -50,7 +75,7 @@ bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'
 
 } // namespace
 
-Lexer::Lexer(const QString &source) : m_src(source) {}
+Lexer::Lexer(const QString &source) : m_src(source) { }
 
 void Lexer::fail(int number, int line, int column)
 {
@@ -176,9 +201,10 @@ std::vector<Token> Lexer::tokenize()
             out.push_back(std::move(t));
             continue;
         }
-        if (isAsciiDigit(c) || (c == QLatin1Char('.') && m_pos + 1 < n && isAsciiDigit(m_src[m_pos + 1])
-                                && (out.empty() || t.spaceBefore || (out.back().type != Tok::Ident
-                                    && out.back().type != Tok::RParen)))) {
+        if (isAsciiDigit(c)
+            || (c == QLatin1Char('.') && m_pos + 1 < n && isAsciiDigit(m_src[m_pos + 1])
+                && (out.empty() || t.spaceBefore
+                    || (out.back().type != Tok::Ident && out.back().type != Tok::RParen)))) {
             lexNumber(t);
             out.push_back(std::move(t));
             continue;
@@ -266,8 +292,7 @@ std::vector<Token> Lexer::tokenize()
                 type = Tok::Gt;
             }
             break;
-        default:
-            fail(err::InvalidCharacter, m_line, col);
+        default: fail(err::InvalidCharacter, m_line, col);
         }
         if (type == Tok::Eq && (next(1) == QLatin1Char('<') || next(1) == QLatin1Char('>'))) {
             type = next(1) == QLatin1Char('<') ? Tok::Le : Tok::Ge;
@@ -381,8 +406,8 @@ bool Lexer::lexHexOctal(Token &t)
     } else {
         // Four digits or fewer are a 16-bit pattern (&HFFFF is -1); &H8000 alone has no positive
         // 16-bit twin and is a Long. Wider literals are 32-bit patterns and stay Long.
-        t.integer = v <= 0xFFFF ? std::int64_t(std::int16_t(std::uint16_t(v)))
-                                : std::int64_t(std::int32_t(std::uint32_t(v)));
+        t.integer =
+            v <= 0xFFFF ? std::int64_t(std::int16_t(std::uint16_t(v))) : std::int64_t(std::int32_t(std::uint32_t(v)));
         if (v > 0xFFFF || v == 0x8000)
             t.text = QStringLiteral("&L");
     }

@@ -257,7 +257,8 @@ int compare(const Value &a, const Value &b, const ScriptLocale &loc, bool textCo
             const double y = conv::toDouble(other, loc);
             c = x < y ? -1 : x > y ? 1 : 0;
         } else if (literals & (textLiteral | booleanLiteral)) {
-            const int t = text.compare(conv::toString(other, loc), textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            const int t =
+                text.compare(conv::toString(other, loc), textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
             c = t < 0 ? -1 : t > 0 ? 1 : 0;
         } else {
             c = 1; // a number is less than any text
@@ -300,9 +301,18 @@ LogicOperand logicOperand(const Value &v, const ScriptLocale &loc)
     LogicOperand o;
     switch (v.kind()) {
     case Value::Null: o.null = true; return o;
-    case Value::Boolean: o.boolean = true; o.bits = v.boolValue() ? -1 : 0; return o;
-    case Value::Empty: o.rank = RLong; o.bits = 0; return o; // Empty takes part as a Long 0
-    case Value::Byte: o.rank = RByte; o.bits = v.byteValue(); return o;
+    case Value::Boolean:
+        o.boolean = true;
+        o.bits = v.boolValue() ? -1 : 0;
+        return o;
+    case Value::Empty:
+        o.rank = RLong;
+        o.bits = 0;
+        return o; // Empty takes part as a Long 0
+    case Value::Byte:
+        o.rank = RByte;
+        o.bits = v.byteValue();
+        return o;
     case Value::Integer: o.bits = v.intValue(); return o;
     case Value::String: {
         const QString t = v.str().trimmed();
@@ -368,8 +378,7 @@ Value logical(Logic op, const Value &va, const Value &vb, const ScriptLocale &lo
             if (a.null)
                 return b.bits == -1 ? logicResult(-1, a, b) : Value::null();
             return a.bits == 0 ? logicResult(-1, a, b) : Value::null();
-        default:
-            return Value::null();
+        default: return Value::null();
         }
     }
     long long r = 0;

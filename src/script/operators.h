@@ -22,9 +22,9 @@ Value concat(const Value &a, const Value &b, const ScriptLocale &loc);
 // What a comparison knows of how its operands were written: a text compared with a number
 // depends on it (see compare).
 enum Literal : unsigned {
-    LeftNumber = 1,  // a numeric or date literal in the source
+    LeftNumber = 1, // a numeric or date literal in the source
     RightNumber = 2,
-    LeftText = 4,    // a text literal
+    LeftText = 4, // a text literal
     RightText = 8,
     LeftBoolean = 16, // True or False written as such
     RightBoolean = 32,

@@ -13,12 +13,24 @@ bool isKeywordToken(Tok t) { return t >= Tok::KwAnd; }
 bool startsStatement(Tok t)
 {
     switch (t) {
-    case Tok::Ident: case Tok::Dot: case Tok::KwMe: case Tok::KwCall: case Tok::KwSet: case Tok::KwLet:
-    case Tok::KwDim: case Tok::KwReDim: case Tok::KwConst: case Tok::KwExit: case Tok::KwOn: case Tok::KwIf:
-    case Tok::KwFor: case Tok::KwDo: case Tok::KwWhile: case Tok::KwSelect: case Tok::KwWith:
-        return true;
-    default:
-        return false;
+    case Tok::Ident:
+    case Tok::Dot:
+    case Tok::KwMe:
+    case Tok::KwCall:
+    case Tok::KwSet:
+    case Tok::KwLet:
+    case Tok::KwDim:
+    case Tok::KwReDim:
+    case Tok::KwConst:
+    case Tok::KwExit:
+    case Tok::KwOn:
+    case Tok::KwIf:
+    case Tok::KwFor:
+    case Tok::KwDo:
+    case Tok::KwWhile:
+    case Tok::KwSelect:
+    case Tok::KwWith: return true;
+    default: return false;
     }
 }
 
@@ -34,9 +46,11 @@ Parser::Parser(const QString &source) : m_source(source)
         Token &t = m_tokens[i];
         if (t.type != Tok::KwProperty)
             continue;
-        const bool afterEndOrExit = i > 0 && (m_tokens[i - 1].type == Tok::KwEnd || m_tokens[i - 1].type == Tok::KwExit);
+        const bool afterEndOrExit =
+            i > 0 && (m_tokens[i - 1].type == Tok::KwEnd || m_tokens[i - 1].type == Tok::KwExit);
         const Token *n = i + 1 < m_tokens.size() ? &m_tokens[i + 1] : nullptr;
-        const bool beforeKind = n
+        const bool beforeKind =
+            n
             && (n->type == Tok::KwLet || n->type == Tok::KwSet
                 || (n->type == Tok::Ident && n->text.compare(QLatin1String("get"), Qt::CaseInsensitive) == 0));
         if (!afterEndOrExit && !beforeKind)
@@ -82,7 +96,7 @@ bool Parser::atEndOfStatement() const
     const Tok t = peek().type;
     // An End ... closing a block may follow a statement without a separator ("x = 1 End Sub").
     return t == Tok::Newline || t == Tok::Colon || t == Tok::End || t == Tok::KwEnd
-        || (m_inSingleLineIf && t == Tok::KwElse);
+           || (m_inSingleLineIf && t == Tok::KwElse);
 }
 
 void Parser::skipNewlines()
@@ -406,8 +420,7 @@ void Parser::parseStatement(Block &out)
         }
         fail(err::SyntaxError);
     case Tok::KwClass:
-    case Tok::KwProperty:
-        fail(err::SyntaxError);
+    case Tok::KwProperty: fail(err::SyntaxError);
     case Tok::KwPublic:
     case Tok::KwPrivate:
         if (!m_inProc && m_program && (peek(1).type == Tok::KwSub || peek(1).type == Tok::KwFunction)) {
@@ -417,19 +430,14 @@ void Parser::parseStatement(Block &out)
             return;
         }
         fail(err::SyntaxError);
-    case Tok::KwOption:
-        fail(err::ExpectedStatement);
-    case Tok::KwNext:
-        fail(err::UnexpectedNext);
-    case Tok::KwLoop:
-        fail(err::LoopWithoutDo);
+    case Tok::KwOption: fail(err::ExpectedStatement);
+    case Tok::KwNext: fail(err::UnexpectedNext);
+    case Tok::KwLoop: fail(err::LoopWithoutDo);
     case Tok::KwWend:
     case Tok::KwElse:
     case Tok::KwElseIf:
-    case Tok::KwCase:
-        fail(err::ExpectedStatement);
-    default:
-        break;
+    case Tok::KwCase: fail(err::ExpectedStatement);
+    default: break;
     }
     parseSimpleStatement(out);
     endStatement();
@@ -445,12 +453,8 @@ void Parser::parseSimpleStatement(Block &out)
         next();
         out.push_back(parseDim(true));
         return;
-    case Tok::KwConst:
-        out.push_back(parseConst(true));
-        return;
-    case Tok::KwReDim:
-        out.push_back(parseReDim());
-        return;
+    case Tok::KwConst: out.push_back(parseConst(true)); return;
+    case Tok::KwReDim: out.push_back(parseReDim()); return;
     case Tok::KwSet:
     case Tok::KwLet: {
         const bool isSet = t.type == Tok::KwSet;
@@ -485,8 +489,9 @@ void Parser::parseSimpleStatement(Block &out)
                 failAt(err::InvalidExit, t);
             s->what = ExitKind::Function;
         } else if (accept(Tok::KwProperty)) {
-            if (!m_inProc || (m_procKind != ProcKind::PropertyGet && m_procKind != ProcKind::PropertyLet
-                              && m_procKind != ProcKind::PropertySet))
+            if (!m_inProc
+                || (m_procKind != ProcKind::PropertyGet && m_procKind != ProcKind::PropertyLet
+                    && m_procKind != ProcKind::PropertySet))
                 failAt(err::InvalidExit, t);
             s->what = ExitKind::Property;
         } else {
@@ -549,15 +554,12 @@ void Parser::parseSimpleStatement(Block &out)
         }
         [[fallthrough]];
     case Tok::Dot:
-    case Tok::KwMe:
-        out.push_back(parseCallOrAssign(false));
-        return;
+    case Tok::KwMe: out.push_back(parseCallOrAssign(false)); return;
     case Tok::KwIf:
         // only reachable inside a single-line If
         out.push_back(parseIf());
         return;
-    default:
-        fail(err::ExpectedStatement);
+    default: fail(err::ExpectedStatement);
     }
 }
 
@@ -567,8 +569,7 @@ void Parser::parseSingleLineStatements(Block &out, bool insideIfThen)
     const bool saved = m_inSingleLineIf;
     m_inSingleLineIf = insideIfThen;
     for (;;) {
-        while (accept(Tok::Colon)) {
-        }
+        while (accept(Tok::Colon)) { }
         if (at(Tok::Newline) || at(Tok::End) || at(Tok::KwElse) || (at(Tok::KwEnd) && peek(1).type == Tok::KwIf))
             break;
         parseSimpleStatement(out);
@@ -848,7 +849,8 @@ Value Parser::parseConstLiteral()
     switch (t.type) {
     case Tok::Integer:
         if (t.text == QLatin1String("&L") || t.integer > 32767 || t.integer < -32768)
-            v = neg ? (t.integer == 2147483648LL ? Value::longValue(std::int32_t(-2147483648LL)) : Value::longValue(std::int32_t(-t.integer)))
+            v = neg ? (t.integer == 2147483648LL ? Value::longValue(std::int32_t(-2147483648LL))
+                                                 : Value::longValue(std::int32_t(-t.integer)))
                     : Value::longValue(std::int32_t(t.integer));
         else
             v = Value::smallInteger(std::int32_t(neg ? -t.integer : t.integer));
@@ -856,7 +858,10 @@ Value Parser::parseConstLiteral()
             v = Value::real(neg ? -t.number : t.number);
         return v;
     case Tok::Float: return Value::real(neg ? -t.number : t.number);
-    case Tok::String: if (neg) failAt(err::ExpectedLiteral, t); return Value::string(t.text);
+    case Tok::String:
+        if (neg)
+            failAt(err::ExpectedLiteral, t);
+        return Value::string(t.text);
     case Tok::DateLit: return Value::date(neg ? -t.number : t.number);
     case Tok::KwTrue: return neg ? Value::integer(1) : Value::boolean(true);
     case Tok::KwFalse: return Value::boolean(false);
@@ -1353,13 +1358,11 @@ ExprPtr Parser::parsePrimary()
     }
     case Tok::Ident:
     case Tok::Dot:
-    case Tok::KwMe:
-        return parseChainStart();
+    case Tok::KwMe: return parseChainStart();
     case Tok::Amp:
         // &O8, &Hx: a radix mark without digits
         fail(err::SyntaxError);
-    default:
-        fail(err::ExpectedExpression);
+    default: fail(err::ExpectedExpression);
     }
 }
 

@@ -34,8 +34,8 @@ private:
     void endStatement();
     [[noreturn]] void fail(int number) const;
     [[noreturn]] void failAt(int number, const Token &t) const;
-    QString expectName();          // identifier (not a keyword)
-    QString expectMemberName();    // identifier or keyword, after a dot
+    QString expectName();       // identifier (not a keyword)
+    QString expectMemberName(); // identifier or keyword, after a dot
 
     void parseTopLevel(Program &program);
     std::unique_ptr<ClassDecl> parseClass();

@@ -13,9 +13,9 @@ namespace {
 enum { Pattern = 1, IgnoreCase, Global, Multiline, Test, Execute, Replace };
 const MemberTable &members()
 {
-    static const MemberTable table{{"pattern", Pattern}, {"ignorecase", IgnoreCase}, {"global", Global},
-                                   {"multiline", Multiline}, {"test", Test}, {"execute", Execute},
-                                   {"replace", Replace}};
+    static const MemberTable table{
+        {"pattern", Pattern}, {"ignorecase", IgnoreCase}, {"global", Global},  {"multiline", Multiline},
+        {"test", Test},       {"execute", Execute},       {"replace", Replace}};
     return table;
 }
 
@@ -222,8 +222,7 @@ Value RegExp::invoke(int id, InvokeKind kind, std::span<Value> args)
             const QString with = r.kind() == Value::Boolean ? QString::number(r.boolValue() ? -1 : 0) : textOf(r);
             return Value::string(replace(textOf(args[0]), with));
         }
-    default:
-        raise(err::NotSupported);
+    default: raise(err::NotSupported);
     }
 }
 

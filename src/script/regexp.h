@@ -23,10 +23,22 @@ public:
     // $n without such a group stays as written.
     QString replace(const QString &text, const QString &replacement);
 
-    void setPattern(const QString &pattern) { m_pattern = pattern; m_dirty = true; }
-    void setIgnoreCase(bool on) { m_ignoreCase = on; m_dirty = true; }
+    void setPattern(const QString &pattern)
+    {
+        m_pattern = pattern;
+        m_dirty = true;
+    }
+    void setIgnoreCase(bool on)
+    {
+        m_ignoreCase = on;
+        m_dirty = true;
+    }
     void setGlobal(bool on) { m_global = on; }
-    void setMultiline(bool on) { m_multiline = on; m_dirty = true; }
+    void setMultiline(bool on)
+    {
+        m_multiline = on;
+        m_dirty = true;
+    }
 
 private:
     const QRegularExpression &compiled();

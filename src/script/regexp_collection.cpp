@@ -32,14 +32,9 @@ Value RegExpCollection::invoke(int id, InvokeKind kind, std::span<Value> args)
     if (kind != InvokeKind::Call)
         raise(err::NotSupported);
     switch (id) {
-    case Item:
-        expectArgs(args, 1, 1);
-        return item(args[0]);
-    case Count:
-        expectArgs(args, 0, 0);
-        return Value::longValue(std::int32_t(m_items.size()));
-    default:
-        raise(err::NotSupported);
+    case Item: expectArgs(args, 1, 1); return item(args[0]);
+    case Count: expectArgs(args, 0, 0); return Value::longValue(std::int32_t(m_items.size()));
+    default: raise(err::NotSupported);
     }
 }
 

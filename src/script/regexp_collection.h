@@ -11,7 +11,9 @@ namespace script {
 
 class RegExpCollection final : public HostObject {
 public:
-    RegExpCollection(QString typeName, std::vector<Value> items) : m_typeName(std::move(typeName)), m_items(std::move(items)) {}
+    RegExpCollection(QString typeName, std::vector<Value> items)
+        : m_typeName(std::move(typeName)), m_items(std::move(items))
+    { }
 
     QString typeName() const override { return m_typeName; }
     int memberId(const QString &name) const override;

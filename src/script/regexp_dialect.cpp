@@ -9,7 +9,7 @@ const QString kLineTerminators = QStringLiteral("\\n\\r\\x{2028}\\x{2029}");
 bool isHex(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 } // namespace
@@ -29,20 +29,22 @@ QString translatePattern(const QString &p, bool multiline)
             }
             const QChar e = p[++i];
             switch (e.unicode()) {
-            case 'd': case 'D': case 'w': case 'W': case 's': case 'S':
-            case 'n': case 'r': case 't': case 'f':
+            case 'd':
+            case 'D':
+            case 'w':
+            case 'W':
+            case 's':
+            case 'S':
+            case 'n':
+            case 'r':
+            case 't':
+            case 'f':
                 out += QLatin1Char('\\');
                 out += e;
                 break;
-            case 'b':
-                out += inClass ? QStringLiteral("\\x08") : QStringLiteral("\\b");
-                break;
-            case 'B':
-                out += inClass ? QStringLiteral("B") : QStringLiteral("\\B");
-                break;
-            case 'v':
-                out += QLatin1String("\\x0B");
-                break;
+            case 'b': out += inClass ? QStringLiteral("\\x08") : QStringLiteral("\\b"); break;
+            case 'B': out += inClass ? QStringLiteral("B") : QStringLiteral("\\B"); break;
+            case 'v': out += QLatin1String("\\x0B"); break;
             case 'u':
                 if (i + 4 < n && isHex(p[i + 1]) && isHex(p[i + 2]) && isHex(p[i + 3]) && isHex(p[i + 4])) {
                     out += QLatin1String("\\x{") + p.mid(i + 1, 4) + QLatin1Char('}');
@@ -117,17 +119,16 @@ QString translatePattern(const QString &p, bool multiline)
                 }
             }
             break;
-        case '.':
-            out += QLatin1String("[^") + kLineTerminators + QLatin1Char(']');
-            break;
+        case '.': out += QLatin1String("[^") + kLineTerminators + QLatin1Char(']'); break;
         case '$':
-            out += multiline ? QStringLiteral("(?=[") + kLineTerminators + QStringLiteral("]|\\z)") : QStringLiteral("\\z");
+            out += multiline ? QStringLiteral("(?=[") + kLineTerminators + QStringLiteral("]|\\z)")
+                             : QStringLiteral("\\z");
             break;
         case '^':
-            out += multiline ? QStringLiteral("(?:(?<=[") + kLineTerminators + QStringLiteral("])|\\A)") : QStringLiteral("\\A");
+            out += multiline ? QStringLiteral("(?:(?<=[") + kLineTerminators + QStringLiteral("])|\\A)")
+                             : QStringLiteral("\\A");
             break;
-        default:
-            out += c;
+        default: out += c;
         }
     }
     return out;

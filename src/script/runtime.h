@@ -31,7 +31,7 @@ struct Procedure {
     bool isDefault = false;
     std::vector<ParamDecl> params;
     int slotCount = 1;
-    QHash<QString, int> slotMap;     // declared names (params and Dim) -> slot
+    QHash<QString, int> slotMap; // declared names (params and Dim) -> slot
     QHash<QString, int> implicitSlots;
     QHash<QString, Value> consts;  // Const declared in the body
     std::vector<ArrayInit> arrays; // run at entry
@@ -71,9 +71,9 @@ struct GlobalEntry {
     enum Kind { Variable, Constant, Proc, Class, Named };
     Kind kind = Variable;
     QString name;
-    Value value;                     // Variable, Constant, Named (the host object)
-    Procedure *proc = nullptr;       // Proc
-    std::shared_ptr<ClassDef> cls;   // Class
+    Value value;                   // Variable, Constant, Named (the host object)
+    Procedure *proc = nullptr;     // Proc
+    std::shared_ptr<ClassDef> cls; // Class
 };
 
 } // namespace script

@@ -149,10 +149,8 @@ QString runtimeErrorSource() { return QStringLiteral("VBScript runtime error"); 
 QString compileErrorSource() { return QStringLiteral("VBScript compilation error"); }
 
 ScriptError::ScriptError(int number, QString description, QString name)
-    : m_number(number),
-      m_description(description.isNull() ? errorDescription(number) : std::move(description)),
-      m_name(std::move(name)),
-      m_source(isCompileError(number) ? compileErrorSource() : runtimeErrorSource())
+    : m_number(number), m_description(description.isNull() ? errorDescription(number) : std::move(description)),
+      m_name(std::move(name)), m_source(isCompileError(number) ? compileErrorSource() : runtimeErrorSource())
 {
     if (number == err::Timeout)
         m_trappable = false;

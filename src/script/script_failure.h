@@ -9,7 +9,7 @@ namespace script {
 
 class ScriptFailure : public core::Error {
 public:
-    explicit ScriptFailure(const ScriptErrorInfo &info) : core::Error(info.Description), m_info(info) {}
+    explicit ScriptFailure(const ScriptErrorInfo &info) : core::Error(info.Description), m_info(info) { }
     const ScriptErrorInfo &info() const { return m_info; }
 
 private:

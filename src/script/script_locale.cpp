@@ -5,10 +5,7 @@
 namespace script {
 
 namespace {
-QStringList words(const char *utf8)
-{
-    return QString::fromUtf8(utf8).split(QLatin1Char(' '));
-}
+QStringList words(const char *utf8) { return QString::fromUtf8(utf8).split(QLatin1Char(' ')); }
 } // namespace
 
 ScriptLocale ScriptLocale::russian()
@@ -118,7 +115,8 @@ ScriptLocale fromQLocale(const QLocale &q, const QString &name, int lcid, int co
     l.currencySymbol = q.currencySymbol();
     const QString money = q.toCurrencyString(1.0);
     l.currencyBefore = money.startsWith(l.currencySymbol);
-    l.currencySpace = money.contains(QLatin1Char(' ')) || money.contains(QChar(0x00A0)) || money.contains(QChar(0x202F));
+    l.currencySpace =
+        money.contains(QLatin1Char(' ')) || money.contains(QChar(0x00A0)) || money.contains(QChar(0x202F));
     l.negativeCurrencyParens = false;
     return l;
 }
@@ -146,7 +144,8 @@ ScriptLocale ScriptLocale::fromName(const QString &name)
         return l;
     const QString qtName = QString(name).replace(QLatin1Char('-'), QLatin1Char('_'));
     for (const KnownLocale &k : kKnown) {
-        if (QString::fromLatin1(k.name).replace(QLatin1Char('-'), QLatin1Char('_')).compare(qtName, Qt::CaseInsensitive) == 0)
+        if (QString::fromLatin1(k.name).replace(QLatin1Char('-'), QLatin1Char('_')).compare(qtName, Qt::CaseInsensitive)
+            == 0)
             return fromQLocale(QLocale(qtName), QString::fromLatin1(k.name), k.lcid, k.codePage);
     }
     // Any other locale: its number separators, everything else as en-US.
@@ -159,9 +158,6 @@ ScriptLocale ScriptLocale::fromName(const QString &name)
     return l;
 }
 
-ScriptLocale ScriptLocale::system()
-{
-    return fromName(QLocale::system().name());
-}
+ScriptLocale ScriptLocale::system() { return fromName(QLocale::system().name()); }
 
 } // namespace script

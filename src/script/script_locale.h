@@ -29,20 +29,20 @@ public:
     QChar group = QLatin1Char(',');
     QChar dateSeparator = QLatin1Char('/');
     DateOrder dateOrder = DateOrder::MonthDayYear;
-    bool dayLeadingZero = false;   // 02.01.2003 vs 1/2/2003
+    bool dayLeadingZero = false; // 02.01.2003 vs 1/2/2003
     bool monthLeadingZero = false;
     bool twelveHour = true;
     bool hourLeadingZero = false;
     QString am = QStringLiteral("AM");
     QString pm = QStringLiteral("PM");
-    QStringList monthNames;        // nominative, 12
-    QStringList monthGenitive;     // used in long dates
+    QStringList monthNames;    // nominative, 12
+    QStringList monthGenitive; // used in long dates
     QStringList monthAbbrev;
-    QStringList dayNames;          // Sunday first, 7
+    QStringList dayNames; // Sunday first, 7
     QStringList dayAbbrev;
-    QString longDatePattern;       // d, dd, dddd, MMMM (genitive in ru), yyyy, literal text in '...'
+    QString longDatePattern; // d, dd, dddd, MMMM (genitive in ru), yyyy, literal text in '...'
     QString currencySymbol = QStringLiteral("$");
-    bool currencyBefore = true;    // $1.00 vs 1,00 ₽
+    bool currencyBefore = true; // $1.00 vs 1,00 ₽
     bool currencySpace = false;
     bool negativeCurrencyParens = true;
     int codePage = 1252;

@@ -32,9 +32,7 @@ Value Value::array(ArrayData *a)
 void Value::copyFrom(const Value &o)
 {
     switch (o.m_kind) {
-    case String:
-        new (m_u.str) QString(o.str());
-        break;
+    case String: new (m_u.str) QString(o.str()); break;
     case Object:
         m_u.obj = o.m_u.obj;
         if (m_u.obj)
@@ -44,17 +42,14 @@ void Value::copyFrom(const Value &o)
         m_u.arr = o.m_u.arr;
         ++m_u.arr->refs;
         break;
-    default:
-        m_u = o.m_u;
+    default: m_u = o.m_u;
     }
 }
 
 void Value::destroy() noexcept
 {
     switch (m_kind) {
-    case String:
-        strRef().~QString();
-        break;
+    case String: strRef().~QString(); break;
     case Object:
         if (m_u.obj)
             m_u.obj->release();
@@ -63,8 +58,7 @@ void Value::destroy() noexcept
         if (--m_u.arr->refs == 0)
             ReleaseQueue::destroy(m_u.arr, nullptr);
         break;
-    default:
-        break;
+    default: break;
     }
     m_kind = Empty;
 }

@@ -28,8 +28,8 @@ public:
         Null,
         Boolean,
         Byte,
-        Integer,  // 16-bit
-        Long,     // 32-bit
+        Integer, // 16-bit
+        Long,    // 32-bit
         Single,
         Double,
         Currency, // 64-bit, scaled by 10000
@@ -38,7 +38,7 @@ public:
         Ref,
         // kinds from here on own resources
         String,
-        Object,   // a null pointer is Nothing
+        Object, // a null pointer is Nothing
         Array,
     };
 
@@ -90,24 +90,103 @@ public:
         std::swap(m_kind, o.m_kind);
     }
 
-    static Value null() { Value v; v.m_kind = Null; return v; }
-    static Value missing() { Value v; v.m_kind = Missing; return v; }
-    static Value boolean(bool b) { Value v; v.m_kind = Boolean; v.m_u.b = b; return v; }
-    static Value byte(std::uint8_t b) { Value v; v.m_kind = Byte; v.m_u.by = b; return v; }
-    static Value integer(std::int16_t i) { Value v; v.m_kind = Integer; v.m_u.i = i; return v; }
-    static Value longValue(std::int32_t l) { Value v; v.m_kind = Long; v.m_u.l = l; return v; }
-    static Value single(float f) { Value v; v.m_kind = Single; v.m_u.f = f; return v; }
-    static Value real(double d) { Value v; v.m_kind = Double; v.m_u.d = d; return v; }
-    static Value currency(std::int64_t scaled) { Value v; v.m_kind = Currency; v.m_u.cy = scaled; return v; }
-    static Value date(double d) { Value v; v.m_kind = Date; v.m_u.d = d; return v; }
-    static Value string(const QString &s) { Value v; v.m_kind = String; new (v.m_u.str) QString(s); return v; }
-    static Value string(QString &&s) { Value v; v.m_kind = String; new (v.m_u.str) QString(std::move(s)); return v; }
+    static Value null()
+    {
+        Value v;
+        v.m_kind = Null;
+        return v;
+    }
+    static Value missing()
+    {
+        Value v;
+        v.m_kind = Missing;
+        return v;
+    }
+    static Value boolean(bool b)
+    {
+        Value v;
+        v.m_kind = Boolean;
+        v.m_u.b = b;
+        return v;
+    }
+    static Value byte(std::uint8_t b)
+    {
+        Value v;
+        v.m_kind = Byte;
+        v.m_u.by = b;
+        return v;
+    }
+    static Value integer(std::int16_t i)
+    {
+        Value v;
+        v.m_kind = Integer;
+        v.m_u.i = i;
+        return v;
+    }
+    static Value longValue(std::int32_t l)
+    {
+        Value v;
+        v.m_kind = Long;
+        v.m_u.l = l;
+        return v;
+    }
+    static Value single(float f)
+    {
+        Value v;
+        v.m_kind = Single;
+        v.m_u.f = f;
+        return v;
+    }
+    static Value real(double d)
+    {
+        Value v;
+        v.m_kind = Double;
+        v.m_u.d = d;
+        return v;
+    }
+    static Value currency(std::int64_t scaled)
+    {
+        Value v;
+        v.m_kind = Currency;
+        v.m_u.cy = scaled;
+        return v;
+    }
+    static Value date(double d)
+    {
+        Value v;
+        v.m_kind = Date;
+        v.m_u.d = d;
+        return v;
+    }
+    static Value string(const QString &s)
+    {
+        Value v;
+        v.m_kind = String;
+        new (v.m_u.str) QString(s);
+        return v;
+    }
+    static Value string(QString &&s)
+    {
+        Value v;
+        v.m_kind = String;
+        new (v.m_u.str) QString(std::move(s));
+        return v;
+    }
     static Value object(HostObject *o); // Nothing when o is null
     static Value nothing() { return object(nullptr); }
-    static Value array(ArrayData *a);   // takes over one reference
-    static Value reference(Value *target) { Value v; v.m_kind = Ref; v.m_u.ref = target; return v; }
+    static Value array(ArrayData *a); // takes over one reference
+    static Value reference(Value *target)
+    {
+        Value v;
+        v.m_kind = Ref;
+        v.m_u.ref = target;
+        return v;
+    }
     // Integer when it fits in 16 bits, else Long.
-    static Value smallInteger(std::int32_t l) { return (l >= -32768 && l <= 32767) ? integer(std::int16_t(l)) : longValue(l); }
+    static Value smallInteger(std::int32_t l)
+    {
+        return (l >= -32768 && l <= 32767) ? integer(std::int16_t(l)) : longValue(l);
+    }
 
     Kind kind() const noexcept { return m_kind; }
     bool isEmpty() const noexcept { return m_kind == Empty; }
@@ -184,13 +263,13 @@ private:
 // list with upper bound -1 is recorded as one dimension of size 0.
 struct ArrayData {
     int refs = 1;
-    bool fixed = false; // declared with Dim a(n): cannot be ReDim'ed
-    int locks = 0;      // For Each in progress: Erase and ReDim refuse
+    bool fixed = false;              // declared with Dim a(n): cannot be ReDim'ed
+    int locks = 0;                   // For Each in progress: Erase and ReDim refuse
     std::vector<std::int32_t> upper; // upper bound of each dimension
     std::vector<Value> items;
 
     ArrayData() = default;
-    ArrayData(const ArrayData &o) : fixed(o.fixed), upper(o.upper), items(o.items) {}
+    ArrayData(const ArrayData &o) : fixed(o.fixed), upper(o.upper), items(o.items) { }
     // Product of the dimension sizes; 0 for an empty array.
     std::size_t count() const { return items.size(); }
     static ArrayData *make(const std::vector<std::int32_t> &upperBounds); // may throw ScriptError

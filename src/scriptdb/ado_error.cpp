@@ -8,18 +8,22 @@ QString adoDescription(int number)
 {
     switch (number) {
     case ado::WrongArguments:
-        return QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+        return QStringLiteral(
+            "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
     case ado::NoCurrentRecord:
-        return QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
+        return QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                              "requires a current record.");
     case ado::NotAllowed: return QStringLiteral("Operation is not allowed in this context.");
     case ado::ReadOnly:
-        return QStringLiteral("Current Recordset does not support updating. This may be a limitation of the provider, or of the selected locktype.");
+        return QStringLiteral("Current Recordset does not support updating. This may be a limitation of the provider, "
+                              "or of the selected locktype.");
     case ado::ItemNotFound:
         return QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
     case ado::ObjectClosed: return QStringLiteral("Operation is not allowed when the object is closed.");
     case ado::ObjectOpen: return QStringLiteral("Operation is not allowed when the object is open.");
     case ado::ConnectionInvalid:
-        return QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context.");
+        return QStringLiteral(
+            "The connection cannot be used to perform this operation. It is either closed or invalid in this context.");
     case ado::CommandTextNotSet: return QStringLiteral("Command text was not set for the command object.");
     case ado::MissingParameter: return QStringLiteral("No value given for one or more required parameters.");
     case ado::NoTransaction: return QStringLiteral("No transaction is active.");

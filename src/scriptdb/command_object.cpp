@@ -59,8 +59,7 @@ QString text(const Value &v) { return script::conv::toString(script::plainValue(
 
 CommandObject::CommandObject(script::ObjectRef programConnection)
     : m_text(std::make_shared<QString>()), m_programConnection(std::move(programConnection))
-{
-}
+{ }
 
 int CommandObject::memberId(const QString &name) const { return members().find(name); }
 
@@ -141,8 +140,8 @@ Value CommandObject::invoke(int id, InvokeKind kind, std::span<Value> args)
             if (v.deref().isNothing())
                 m_connection = script::ObjectRef();
             else
-                m_connection = script::ObjectRef(ConnectionObject::resolve(
-                    v, static_cast<ConnectionObject *>(m_programConnection.get()), source()));
+                m_connection = script::ObjectRef(
+                    ConnectionObject::resolve(v, static_cast<ConnectionObject *>(m_programConnection.get()), source()));
             return Value();
         case CommandType: m_commandType = number(v); return Value();
         case CommandTimeout: m_timeout = number(v); return Value();

@@ -40,7 +40,7 @@ QString savepoint(int level) { return QStringLiteral("script_trans_%1").arg(leve
 
 } // namespace
 
-ConnectionObject::ConnectionObject(data::db::Connection &connection) : m_connection(connection) {}
+ConnectionObject::ConnectionObject(data::db::Connection &connection) : m_connection(connection) { }
 
 int ConnectionObject::memberId(const QString &name) const { return members().find(name); }
 
@@ -161,9 +161,7 @@ Value ConnectionObject::invoke(int id, InvokeKind kind, std::span<Value> args)
             return Value::nothing();
         return Value::object(rs.get());
     }
-    case BeginTrans:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(beginTrans());
+    case BeginTrans: script::expectArgs(args, 0, 0); return Value::longValue(beginTrans());
     case CommitTrans:
     case RollbackTrans:
         script::expectArgs(args, 0, 0);
@@ -173,8 +171,7 @@ Value ConnectionObject::invoke(int id, InvokeKind kind, std::span<Value> args)
         script::expectArgs(args, 0, 0);
         raiseAdo(ado::NotAllowed, source(),
                  QStringLiteral("Соединение программы с базой данных нельзя закрыть из скрипта."));
-    default:
-        script::raise(script::err::NotSupported);
+    default: script::raise(script::err::NotSupported);
     }
 }
 

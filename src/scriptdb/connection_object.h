@@ -54,8 +54,8 @@ public:
     // Runs a command text for Execute, Recordset.Open and Command.Execute: returns a Recordset
     // (open when the text yielded rows, else closed) and stores the changed row count in
     // recordsAffected when given.
-    script::ObjectRef execute(const QString &sql, const std::vector<SqlParameter> &parameters,
-                              const QString &source, script::Value *recordsAffected);
+    script::ObjectRef execute(const QString &sql, const std::vector<SqlParameter> &parameters, const QString &source,
+                              script::Value *recordsAffected);
 
 private:
     int beginTrans();

@@ -14,9 +14,12 @@ enum { FieldValue = 0, Name, Type, DefinedSize, ActualSize, OriginalValue, Under
 
 const script::MemberTable &members()
 {
-    static const script::MemberTable table{{"value", FieldValue},          {"name", Name},
-                                           {"type", Type},                 {"definedsize", DefinedSize},
-                                           {"actualsize", ActualSize},     {"originalvalue", OriginalValue},
+    static const script::MemberTable table{{"value", FieldValue},
+                                           {"name", Name},
+                                           {"type", Type},
+                                           {"definedsize", DefinedSize},
+                                           {"actualsize", ActualSize},
+                                           {"originalvalue", OriginalValue},
                                            {"underlyingvalue", UnderlyingValue}};
     return table;
 }
@@ -26,8 +29,7 @@ QString source() { return QStringLiteral("ADODB.Field"); }
 
 FieldObject::FieldObject(std::shared_ptr<const RecordsetPosition> cursor, int column)
     : m_cursor(std::move(cursor)), m_column(column), m_generation(m_cursor->generation())
-{
-}
+{ }
 
 int FieldObject::memberId(const QString &name) const { return members().find(name); }
 
@@ -45,18 +47,10 @@ Value FieldObject::invoke(int id, InvokeKind kind, std::span<Value> args)
     switch (id) {
     case FieldValue:
     case OriginalValue:
-    case UnderlyingValue:
-        script::expectArgs(args, 0, 0);
-        return m_cursor->value(m_column, source());
-    case Name:
-        script::expectArgs(args, 0, 0);
-        return Value::string(column.name);
-    case Type:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(column.type);
-    case DefinedSize:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(column.definedSize);
+    case UnderlyingValue: script::expectArgs(args, 0, 0); return m_cursor->value(m_column, source());
+    case Name: script::expectArgs(args, 0, 0); return Value::string(column.name);
+    case Type: script::expectArgs(args, 0, 0); return Value::longValue(column.type);
+    case DefinedSize: script::expectArgs(args, 0, 0); return Value::longValue(column.definedSize);
     case ActualSize: {
         script::expectArgs(args, 0, 0);
         const Value &v = m_cursor->value(m_column, source());

@@ -25,7 +25,7 @@ const script::MemberTable &members()
 QString source() { return QStringLiteral("ADODB.Fields"); }
 } // namespace
 
-FieldsObject::FieldsObject(std::shared_ptr<const RecordsetPosition> cursor) : m_cursor(std::move(cursor)) {}
+FieldsObject::FieldsObject(std::shared_ptr<const RecordsetPosition> cursor) : m_cursor(std::move(cursor)) { }
 
 int FieldsObject::memberId(const QString &name) const { return members().find(name); }
 
@@ -75,15 +75,11 @@ Value FieldsObject::invoke(int id, InvokeKind kind, std::span<Value> args)
         script::raise(script::err::NotSupported);
     }
     switch (id) {
-    case Item:
-        script::expectArgs(args, 1, 1);
-        return item(args[0]);
+    case Item: script::expectArgs(args, 1, 1); return item(args[0]);
     case Count:
         script::expectArgs(args, 0, 0);
         return Value::longValue(m_cursor->isOpen() ? std::int32_t(m_cursor->rows().columns.size()) : 0);
-    case Refresh:
-        script::expectArgs(args, 0, 0);
-        return Value();
+    case Refresh: script::expectArgs(args, 0, 0); return Value();
     default: script::raise(script::err::NotSupported);
     }
 }

@@ -27,7 +27,8 @@ QString source() { return QStringLiteral("ADODB.Parameters"); }
 ParameterObject *asParameter(const script::ObjectRef &o) { return static_cast<ParameterObject *>(o.get()); }
 } // namespace
 
-ParametersObject::ParametersObject(std::shared_ptr<const QString> commandText) : m_commandText(std::move(commandText)) {}
+ParametersObject::ParametersObject(std::shared_ptr<const QString> commandText) : m_commandText(std::move(commandText))
+{ }
 
 int ParametersObject::memberId(const QString &name) const { return members().find(name); }
 
@@ -78,12 +79,8 @@ Value ParametersObject::invoke(int id, InvokeKind kind, std::span<Value> args)
         return Value();
     }
     switch (id) {
-    case Item:
-        script::expectArgs(args, 1, 1);
-        return Value::object(item(args[0]));
-    case Count:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(std::int32_t(m_items.size()));
+    case Item: script::expectArgs(args, 1, 1); return Value::object(item(args[0]));
+    case Count: script::expectArgs(args, 0, 0); return Value::longValue(std::int32_t(m_items.size()));
     case Append: {
         script::expectArgs(args, 1, 1);
         const Value &v = args[0].deref();

@@ -83,11 +83,9 @@ std::int32_t number(const Value &v) { return script::conv::toLong(script::plainV
 } // namespace
 
 RecordsetObject::RecordsetObject(script::ObjectRef connection, script::ObjectRef programConnection)
-    : m_cursor(std::make_shared<RecordsetPosition>()),
-      m_connection(std::move(connection)),
+    : m_cursor(std::make_shared<RecordsetPosition>()), m_connection(std::move(connection)),
       m_programConnection(std::move(programConnection))
-{
-}
+{ }
 
 RecordsetObject::~RecordsetObject() = default;
 
@@ -192,8 +190,8 @@ Value RecordsetObject::invoke(int id, InvokeKind kind, std::span<Value> args)
                 m_connection = script::ObjectRef();
                 return Value();
             }
-            m_connection = script::ObjectRef(ConnectionObject::resolve(
-                v, static_cast<ConnectionObject *>(m_programConnection.get()), source()));
+            m_connection = script::ObjectRef(
+                ConnectionObject::resolve(v, static_cast<ConnectionObject *>(m_programConnection.get()), source()));
             return Value();
         case Source:
             script::expectArgs(args, 1, 1);
@@ -267,38 +265,22 @@ Value RecordsetObject::invoke(int id, InvokeKind kind, std::span<Value> args)
             return Value::longValue(-2);
         return Value::longValue(m_cursor->position() + 1);
     case GetRows: return getRows(args);
-    case Open:
-        open(args);
-        return Value();
+    case Open: open(args); return Value();
     case Close:
         script::expectArgs(args, 0, 0);
         m_cursor->requireOpen(source());
         m_cursor->close();
         return Value();
-    case State:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(m_cursor->isOpen() ? 1 : 0);
-    case ActiveConnection:
-        script::expectArgs(args, 0, 0);
-        return Value::object(m_connection.get());
-    case Source:
-        script::expectArgs(args, 0, 0);
-        return Value::string(m_source);
-    case CursorType:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(m_cursorType);
-    case LockType:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(m_lockType);
-    case CursorLocation:
-        script::expectArgs(args, 0, 0);
-        return Value::longValue(m_cursorLocation);
+    case State: script::expectArgs(args, 0, 0); return Value::longValue(m_cursor->isOpen() ? 1 : 0);
+    case ActiveConnection: script::expectArgs(args, 0, 0); return Value::object(m_connection.get());
+    case Source: script::expectArgs(args, 0, 0); return Value::string(m_source);
+    case CursorType: script::expectArgs(args, 0, 0); return Value::longValue(m_cursorType);
+    case LockType: script::expectArgs(args, 0, 0); return Value::longValue(m_lockType);
+    case CursorLocation: script::expectArgs(args, 0, 0); return Value::longValue(m_cursorLocation);
     case AddNew:
     case Update:
     case Delete:
-    case CancelUpdate:
-        m_cursor->requireOpen(source());
-        raiseAdo(ado::ReadOnly, source());
+    case CancelUpdate: m_cursor->requireOpen(source()); raiseAdo(ado::ReadOnly, source());
     default: script::raise(script::err::NotSupported);
     }
 }

@@ -18,10 +18,10 @@
 
 namespace scriptdb {
 
-using script::Value;
 using data::db::Cell;
 using data::db::CellType;
 using data::db::FieldKind;
+using script::Value;
 
 namespace {
 
@@ -151,9 +151,8 @@ void bindScriptValue(data::db::Cursor &s, int index, const Value &given)
 // Numbers the parameters of the statement in order of appearance.
 class ParameterBinder {
 public:
-    ParameterBinder(const std::vector<SqlParameter> &given, const QString &source) : m_given(given), m_source(source)
-    {
-    }
+    ParameterBinder(const std::vector<SqlParameter> &given, const QString &source)
+        : m_given(given), m_source(source) { }
 
     void bind(data::db::Cursor &s)
     {
@@ -278,8 +277,7 @@ SqlOutcome runSql(data::db::Connection &connection, const QString &sql, const st
         if (cursor->columnCount() > 0) {
             outcome.rows = readRows(connection.driver(), *cursor);
         } else {
-            while (cursor->step()) {
-            }
+            while (cursor->step()) { }
             outcome.recordsAffected = cursor->rowsChanged();
         }
     } catch (const core::Error &e) {
@@ -308,7 +306,8 @@ QString tableQuery(const QString &table)
     const QChar first = t.isEmpty() ? QChar() : t.front();
     if (first == QLatin1Char('[') || first == QLatin1Char('"') || first == QLatin1Char('`'))
         return QStringLiteral("select * from ") + t;
-    return QStringLiteral("select * from \"") + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QStringLiteral("select * from \"") + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+           + QLatin1Char('"');
 }
 
 QStringList parameterMarkers(const QString &sql)

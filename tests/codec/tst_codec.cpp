@@ -31,10 +31,7 @@ Block blockOf(const QByteArray &bytes)
     return b;
 }
 
-QByteArray bytesOf(const Block &b)
-{
-    return QByteArray(reinterpret_cast<const char *>(b.data()), 8);
-}
+QByteArray bytesOf(const Block &b) { return QByteArray(reinterpret_cast<const char *>(b.data()), 8); }
 
 // The chaining written out from the format's description, using only the single-block
 // operations, to check the codec's own chaining against.
@@ -162,8 +159,7 @@ public:
                 case SQLITE_INTEGER: row[name] = qlonglong(sqlite3_column_int64(stmt, c)); break;
                 case SQLITE_FLOAT: row[name] = sqlite3_column_double(stmt, c); break;
                 case SQLITE_NULL: row[name] = QVariant(); break;
-                default:
-                    row[name] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+                default: row[name] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
                 }
             }
             rows.append(row);
@@ -188,7 +184,8 @@ public:
         std::map<QString, QString> out;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
             const char *type = sqlite3_column_decltype(stmt, c);
-            out[QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower()] = QString::fromUtf8(type ? type : "").toLower();
+            out[QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower()] =
+                QString::fromUtf8(type ? type : "").toLower();
         }
         sqlite3_finalize(stmt);
         return out;
@@ -198,10 +195,7 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-QString shippedTemplate()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat");
-}
+QString shippedTemplate() { return QCoreApplication::applicationDirPath() + QStringLiteral("/zep.dat"); }
 
 QString decodeShipped(const QTemporaryDir &dir)
 {
@@ -212,10 +206,9 @@ QString decodeShipped(const QTemporaryDir &dir)
 
 // Golden template: the plaintext below encoded with the key text "TundraFoxel".
 const QByteArray GoldenPlain = QByteArrayLiteral("Plenarix golden template: members, kinds, contributions.");
-const QByteArray GoldenTemplate = QByteArray::fromHex(
-    "8cb8a1d4f941bbe07e1f3163b5a30d84369ebaff21a9d74afff23f56b3ce7bd4"
-    "e95a596fd5c422247ef4ae6804963d547e16d439841d38fa41010db80fa1eaad"
-    "3b4ac1e2");
+const QByteArray GoldenTemplate = QByteArray::fromHex("8cb8a1d4f941bbe07e1f3163b5a30d84369ebaff21a9d74afff23f56b3ce7bd4"
+                                                      "e95a596fd5c422247ef4ae6804963d547e16d439841d38fa41010db80fa1eaad"
+                                                      "3b4ac1e2");
 } // namespace
 
 class TestCodec : public QObject {
@@ -243,7 +236,8 @@ private slots:
         QTest::addColumn<QByteArray>("plain");
         QTest::addColumn<QByteArray>("cipher");
         auto row = [](const char *name, const char *key, const char *plain, const char *cipher) {
-            QTest::newRow(name) << QByteArray::fromHex(key) << QByteArray::fromHex(plain) << QByteArray::fromHex(cipher);
+            QTest::newRow(name) << QByteArray::fromHex(key) << QByteArray::fromHex(plain)
+                                << QByteArray::fromHex(cipher);
         };
         row("zero", "0000000000000000", "0000000000000000", "4EF997456198DD78");
         row("ones", "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A");
@@ -360,15 +354,15 @@ private slots:
         QTest::newRow("garbage instead of zlib") << stored(5, "not a zlib stream at all") << QByteArray() << invalid;
         QTest::newRow("header only") << stored(text.size(), zlib.left(2)) << QByteArray() << invalid;
         // A stored block (header 2, LEN/NLEN 5) cut after 10 of its bytes: those 10 are written.
-        QTest::newRow("cut stored block") << stored(text.size(), zlibStream(text, 0).left(2 + 5 + 10)) << text.left(10)
-                                          << invalid;
+        QTest::newRow("cut stored block")
+            << stored(text.size(), zlibStream(text, 0).left(2 + 5 + 10)) << text.left(10) << invalid;
 
         // Damage that zlib sees only after it has produced bytes: those stay in the target.
         QByteArray badCheck = zlibStream(text, 0);
         badCheck[badCheck.size() - 1] = char(badCheck.at(badCheck.size() - 1) ^ 0x01);
         QTest::newRow("bad check value") << stored(text.size(), badCheck) << text << invalid;
         const QByteArray big = randomBytes(3 * 4096 + 100, 99);
-        QByteArray badLength = zlibStream(big, 0); // stored blocks: header, then LEN/NLEN per block
+        QByteArray badLength = zlibStream(big, 0);           // stored blocks: header, then LEN/NLEN per block
         badLength[2 + 1] = char(badLength.at(2 + 1) ^ 0x40); // first block's LEN no longer matches NLEN
         QTest::newRow("bad block header") << stored(big.size(), badLength) << QByteArray() << invalid;
         QByteArray badSecond = zlibStream(big, 0);
@@ -555,10 +549,12 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("columns");
-        QTest::newRow("orvel_objects") << QStringLiteral("orvel_objects")
+        QTest::newRow("orvel_objects")
+            << QStringLiteral("orvel_objects")
             << QStringLiteral("id integer pk, obj_guid varchar(50), obj_name varchar(50), table_name varchar(50), "
                               "caption varchar(50), description varchar(200), parent integer, flags integer");
-        QTest::newRow("orvel_objects_fields") << QStringLiteral("orvel_objects_fields")
+        QTest::newRow("orvel_objects_fields")
+            << QStringLiteral("orvel_objects_fields")
             << QStringLiteral("id integer pk, obj_id integer, fld_name varchar(50) notnull, fld_type integer notnull, "
                               "data_type integer notnull, description varchar(200), displaylabel varchar(50) notnull, "
                               "displaywidth smallint, linkobject varchar(50), linkfield varchar(50), "
@@ -574,7 +570,8 @@ private slots:
         Db db(decodeShipped(dir));
         QStringList actual;
         for (const QVariantMap &c : db.query(QStringLiteral("pragma table_info(%1)").arg(table))) {
-            QString text = c[QStringLiteral("name")].toString() + QLatin1Char(' ') + c[QStringLiteral("type")].toString().toLower();
+            QString text = c[QStringLiteral("name")].toString() + QLatin1Char(' ')
+                           + c[QStringLiteral("type")].toString().toLower();
             if (c[QStringLiteral("pk")].toInt())
                 text += QStringLiteral(" pk");
             if (c[QStringLiteral("notnull")].toInt())
@@ -593,13 +590,16 @@ private slots:
         static const QRegularExpression allowed(
             QStringLiteral("^(integer|smallint|double|float|longtext|datetext|varchar\\(\\d+\\))$"),
             QRegularExpression::CaseInsensitiveOption);
-        const auto tables = db.query(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"));
+        const auto tables = db.query(
+            QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"));
         QCOMPARE(tables.size(), 7);
         for (const QVariantMap &t : tables) {
             const QString table = t.first().toString();
             for (const QVariantMap &c : db.query(QStringLiteral("pragma table_info(%1)").arg(table))) {
                 const QString type = c[QStringLiteral("type")].toString();
-                QVERIFY2(allowed.match(type).hasMatch(), qPrintable(table + QLatin1Char('.') + c[QStringLiteral("name")].toString() + QLatin1Char(' ') + type));
+                QVERIFY2(allowed.match(type).hasMatch(),
+                         qPrintable(table + QLatin1Char('.') + c[QStringLiteral("name")].toString() + QLatin1Char(' ')
+                                    + type));
             }
             if (table != QLatin1String("orvel_objects") && table != QLatin1String("orvel_objects_fields"))
                 QCOMPARE(db.value(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
@@ -657,7 +657,8 @@ private slots:
         }
         auto columnsOf = [&](const QVariantMap &o) {
             const QString table = o[QStringLiteral("table_name")].toString();
-            return db.columns((o[QStringLiteral("flags")].toInt() & 128) ? table : QStringLiteral("select * from ") + table);
+            return db.columns((o[QStringLiteral("flags")].toInt() & 128) ? table
+                                                                         : QStringLiteral("select * from ") + table);
         };
         static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
         QMap<qlonglong, QStringList> labelled;
@@ -665,7 +666,8 @@ private slots:
         for (const QVariantMap &d : db.query(QStringLiteral("select * from orvel_objects_fields order by id"))) {
             const QVariantMap object = objects.value(d[QStringLiteral("obj_id")].toLongLong());
             QVERIFY(!object.isEmpty());
-            const QString where = object[QStringLiteral("obj_name")].toString() + QLatin1Char('.') + d[QStringLiteral("fld_name")].toString();
+            const QString where = object[QStringLiteral("obj_name")].toString() + QLatin1Char('.')
+                                  + d[QStringLiteral("fld_name")].toString();
             const auto columns = columnsOf(object);
             const QString name = d[QStringLiteral("fld_name")].toString().toLower();
             const int fieldType = d[QStringLiteral("fld_type")].toInt();
@@ -674,8 +676,12 @@ private slots:
             const int controlFlags = d[QStringLiteral("edit_control_flags")].toInt();
             const QString histList = d[QStringLiteral("hist_list")].toString();
             QVERIFY2(!d[QStringLiteral("displaylabel")].toString().isEmpty(), qPrintable(where));
-            QVERIFY2(QRegularExpression(QStringLiteral("\\p{Cyrillic}")).match(d[QStringLiteral("displaylabel")].toString()).hasMatch(), qPrintable(where));
-            QVERIFY2(!histList.contains(QRegularExpression(QStringLiteral("\\r(?!\\n)|(?<!\\r)\\n"))), qPrintable(where));
+            QVERIFY2(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))
+                         .match(d[QStringLiteral("displaylabel")].toString())
+                         .hasMatch(),
+                     qPrintable(where));
+            QVERIFY2(!histList.contains(QRegularExpression(QStringLiteral("\\r(?!\\n)|(?<!\\r)\\n"))),
+                     qPrintable(where));
             QVERIFY2(histList.isEmpty() || histList.endsWith(QStringLiteral("\r\n")), qPrintable(where));
 
             if (fieldType == 0 || fieldType == 1) {
@@ -687,29 +693,28 @@ private slots:
                     QCOMPARE(type, QStringLiteral("integer"));
                     const QVariantMap linked = objectsByName.value(d[QStringLiteral("linkobject")].toString());
                     QVERIFY2(!linked.isEmpty(), qPrintable(where));
-                    QVERIFY2(columnsOf(linked).count(d[QStringLiteral("linkfield")].toString().toLower()), qPrintable(where));
+                    QVERIFY2(columnsOf(linked).count(d[QStringLiteral("linkfield")].toString().toLower()),
+                             qPrintable(where));
                     continue;
                 }
                 if (!(object[QStringLiteral("flags")].toInt() & 1))
                     QVERIFY2(flags == 0, qPrintable(where + QStringLiteral(": a plain field is no system definition")));
                 switch (dataType) {
                 case 1:
-                    QVERIFY2(type.startsWith(QLatin1String("varchar")) || type.isEmpty(), qPrintable(where + QLatin1Char(' ') + type));
+                    QVERIFY2(type.startsWith(QLatin1String("varchar")) || type.isEmpty(),
+                             qPrintable(where + QLatin1Char(' ') + type));
                     if (controlFlags & 1)
-                        QVERIFY2(!histList.isEmpty(), qPrintable(where + QStringLiteral(": fixed list without values")));
+                        QVERIFY2(!histList.isEmpty(),
+                                 qPrintable(where + QStringLiteral(": fixed list without values")));
                     break;
-                case 2:
-                    QCOMPARE(type, QStringLiteral("longtext"));
-                    break;
+                case 2: QCOMPARE(type, QStringLiteral("longtext")); break;
                 case 3:
-                    QVERIFY2(type == QLatin1String("float") || type == QLatin1String("double") || type == QLatin1String("integer"),
+                    QVERIFY2(type == QLatin1String("float") || type == QLatin1String("double")
+                                 || type == QLatin1String("integer"),
                              qPrintable(where + QLatin1Char(' ') + type));
                     break;
-                case 4:
-                    QCOMPARE(type, QStringLiteral("datetext"));
-                    break;
-                default:
-                    QFAIL(qPrintable(where + QStringLiteral(": data type of a plain column")));
+                case 4: QCOMPARE(type, QStringLiteral("datetext")); break;
+                default: QFAIL(qPrintable(where + QStringLiteral(": data type of a plain column")));
                 }
             } else if (fieldType == 2 || fieldType == 3) {
                 QVERIFY2(flags >= 128, qPrintable(where));
@@ -725,7 +730,8 @@ private slots:
                 }
                 (fieldType == 2 ? hooks : sqlCommands) += 1;
                 if (fieldType == 2 && dataType == 1)
-                    QVERIFY2(!d[QStringLiteral("description")].toString().isEmpty(), qPrintable(where + QStringLiteral(": delete question")));
+                    QVERIFY2(!d[QStringLiteral("description")].toString().isEmpty(),
+                             qPrintable(where + QStringLiteral(": delete question")));
                 // SQL runs with parameters taken from the current record's fields of the same name.
                 sqlite3_stmt *stmt = nullptr;
                 const QString error = db.prepare(text, &stmt);
@@ -761,18 +767,22 @@ private slots:
         QTemporaryDir dir;
         Db db(decodeShipped(dir));
         auto definition = [&](const char *name) {
-            return db.value(QStringLiteral("select fld_properties from orvel_objects_fields f join orvel_objects o "
-                                           "on o.id = f.obj_id where o.obj_name = 'bo_04' and f.fld_name = :name"),
-                            {{QStringLiteral("name"), QString::fromLatin1(name)}}).toString();
+            return db
+                .value(QStringLiteral("select fld_properties from orvel_objects_fields f join orvel_objects o "
+                                      "on o.id = f.obj_id where o.obj_name = 'bo_04' and f.fld_name = :name"),
+                       {{QStringLiteral("name"), QString::fromLatin1(name)}})
+                .toString();
         };
         auto contribution = [&](qlonglong id) {
-            return db.query(QStringLiteral("select * from contributions where id = :id"), {{QStringLiteral("id"), id}}).value(0);
+            return db.query(QStringLiteral("select * from contributions where id = :id"), {{QStringLiteral("id"), id}})
+                .value(0);
         };
         db.query(QStringLiteral("insert into employees (full_name) values ('Петрова Анна')"));
         db.query(QStringLiteral("insert into member_kinds (name, fee) values ('Годовой', 1200)"));
         db.query(QStringLiteral("insert into members (full_name, join_date) values ('Сидоров Иван', '2024-01-10')"));
-        db.query(QStringLiteral("insert into contributions (pay_date, employee_id, member_id, kind_id, amount, pay_form) "
-                                "values ('2024-01-31', 1, 1, 1, 1200, 'Наличные')"));
+        db.query(
+            QStringLiteral("insert into contributions (pay_date, employee_id, member_id, kind_id, amount, pay_form) "
+                           "values ('2024-01-31', 1, 1, 1, 1200, 'Наличные')"));
 
         // Save hook: a member without a kind gets the kind just paid for, and keeps a kind he has.
         db.query(definition("hook_save"), contribution(1));
@@ -787,7 +797,8 @@ private slots:
         // Repeat a month later, then the analytics row names instead of ids.
         db.query(definition("cmd_next_month"), contribution(1));
         QCOMPARE(contribution(2)[QStringLiteral("pay_date")].toString(), QStringLiteral("2024-03-02"));
-        const QString analytics = db.value(QStringLiteral("select table_name from orvel_objects where obj_name = 'bo_05'")).toString();
+        const QString analytics =
+            db.value(QStringLiteral("select table_name from orvel_objects where obj_name = 'bo_05'")).toString();
         const auto rows = db.query(analytics + QStringLiteral(" order by c.id"));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0][QStringLiteral("an_year")].toString(), QStringLiteral("2024"));

@@ -98,7 +98,10 @@ private slots:
     void shellOpenEmpty()
     {
         int calls = 0;
-        setShellOpenHandler([&](const QString &, const QString &, int) { ++calls; return true; });
+        setShellOpenHandler([&](const QString &, const QString &, int) {
+            ++calls;
+            return true;
+        });
         QVERIFY(!ShellOpen(QString(), QString(), 1));
         QCOMPARE(calls, 0);
         QVERIFY(ShellOpen(QStringLiteral("help.chm"), QString(), 1));

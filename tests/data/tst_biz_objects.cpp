@@ -20,7 +20,8 @@ QString buildShippedDb(const QString &folder, const QString &extra = QString())
     const QString path = folder + QStringLiteral("/zep.dat");
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    QStringList files = QDir(QStringLiteral(PLENARIX_DATA_SQL_DIR)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    QStringList files =
+        QDir(QStringLiteral(PLENARIX_DATA_SQL_DIR)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     files.removeAll(QStringLiteral("metadata.sql"));
     files.prepend(QStringLiteral("schema.sql"));
     files.removeDuplicates();
@@ -90,11 +91,26 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("label");
-        QTest::newRow("bo_01") << "bo_01" << "Сотрудники" << "full_name" << "ФИО";
-        QTest::newRow("bo_02") << "bo_02" << "Члены" << "status" << "Статус";
-        QTest::newRow("bo_03") << "bo_03" << "Виды членства" << "fee" << "Размер взноса";
-        QTest::newRow("bo_04") << "bo_04" << "Привлечение членов (взносов)" << "amount" << "Сумма";
-        QTest::newRow("bo_05") << "bo_05" << "Аналитика" << "an_member" << "Член";
+        QTest::newRow("bo_01") << "bo_01"
+                               << "Сотрудники"
+                               << "full_name"
+                               << "ФИО";
+        QTest::newRow("bo_02") << "bo_02"
+                               << "Члены"
+                               << "status"
+                               << "Статус";
+        QTest::newRow("bo_03") << "bo_03"
+                               << "Виды членства"
+                               << "fee"
+                               << "Размер взноса";
+        QTest::newRow("bo_04") << "bo_04"
+                               << "Привлечение членов (взносов)"
+                               << "amount"
+                               << "Сумма";
+        QTest::newRow("bo_05") << "bo_05"
+                               << "Аналитика"
+                               << "an_member"
+                               << "Член";
     }
     void buildsEveryShippedObject()
     {
@@ -127,9 +143,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "Попытка доступа к неименованному объекту";
-        QTest::newRow("missing") << "bo_99" << "Объект с именем \"BO_99\" не найден!";
-        QTest::newRow("no table") << "bo_x" << "Ошибка структуры данных.Данные объекта \"BO_X\" не найдены.";
+        QTest::newRow("empty") << ""
+                               << "Попытка доступа к неименованному объекту";
+        QTest::newRow("missing") << "bo_99"
+                                 << "Объект с именем \"BO_99\" не найден!";
+        QTest::newRow("no table") << "bo_x"
+                                  << "Ошибка структуры данных.Данные объекта \"BO_X\" не найдены.";
     }
     void failuresLeaveRegistryUnchanged()
     {
@@ -163,8 +182,10 @@ private slots:
             "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, default_value) "
             "values (2, 'DUP', 0, 1, 'Second', null);"));
         TBizObject *q = fx.dm.GetBizObject(QStringLiteral("bo_05"));
-        QCOMPARE(q->GetFieldParam(QStringLiteral("dup"), QStringLiteral("displaylabel")).toString(), QStringLiteral("Second"));
-        QCOMPARE(q->GetFieldParam(QStringLiteral("dup"), QStringLiteral("defaultvalue")).toString(), QStringLiteral("one"));
+        QCOMPARE(q->GetFieldParam(QStringLiteral("dup"), QStringLiteral("displaylabel")).toString(),
+                 QStringLiteral("Second"));
+        QCOMPARE(q->GetFieldParam(QStringLiteral("dup"), QStringLiteral("defaultvalue")).toString(),
+                 QStringLiteral("one"));
         QCOMPARE(q->GetFieldParam(QStringLiteral("full_name"), QStringLiteral("fieldtype")).toInt(), 0);
         QVERIFY(!q->GetFieldParam(QStringLiteral("hook_delete"), QStringLiteral("id")).isValid());
         QVERIFY(q->DeleteSQL.isEmpty());
@@ -177,22 +198,28 @@ private slots:
         for (const auto &p : q->Params)
             keys << p.first;
         QStringList sorted = keys;
-        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
         QCOMPARE(keys, sorted);
     }
 
     void fieldSetupFromDefinitions()
     {
         Fixture fx(QStringLiteral(
-            "create table extra(id INTEGER PRIMARY KEY AUTOINCREMENT, n0 integer, n3 float, w0 varchar(20), lk integer);"
-            "insert into orvel_objects(obj_name, table_name, caption, parent, flags) values ('bo_t', 'extra', 'T', -2, 0);"
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, precession, displaywidth) "
+            "create table extra(id INTEGER PRIMARY KEY AUTOINCREMENT, n0 integer, n3 float, w0 varchar(20), lk "
+            "integer);"
+            "insert into orvel_objects(obj_name, table_name, caption, parent, flags) values ('bo_t', 'extra', 'T', -2, "
+            "0);"
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, precession, "
+            "displaywidth) "
             "  select id, 'n0', 0, 3, 'N0', 0, 10 from orvel_objects where obj_name='bo_t';"
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, precession, displaywidth, flags) "
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, precession, "
+            "displaywidth, flags) "
             "  select id, 'n3', 0, 3, 'N3', 3, 10, 1 from orvel_objects where obj_name='bo_t';"
             "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth) "
             "  select id, 'w0', 0, 1, 'W0', 0 from orvel_objects where obj_name='bo_t';"
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth, linkobject, linkfield) "
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, displaywidth, "
+            "linkobject, linkfield) "
             "  select id, 'lk', 1, 5, 'LK', 0, 'bo_01', 'full_name' from orvel_objects where obj_name='bo_t';"
             "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel) "
             "  select id, 'ghost', 0, 1, 'Ghost' from orvel_objects where obj_name='bo_t';"));
@@ -205,7 +232,8 @@ private slots:
         QCOMPARE(o->Query.fieldByName(QStringLiteral("w0"))->displayWidth(), 40);
         QCOMPARE(o->GetFieldParam(QStringLiteral("lk"), QStringLiteral("displaywidth")).toInt(), 0);
         QCOMPARE(o->Query.fieldByName(QStringLiteral("lk"))->displayWidth(), 10); // the kind's own width
-        QCOMPARE(o->GetFieldParam(QStringLiteral("ghost"), QStringLiteral("displaylabel")).toString(), QStringLiteral("Ghost"));
+        QCOMPARE(o->GetFieldParam(QStringLiteral("ghost"), QStringLiteral("displaylabel")).toString(),
+                 QStringLiteral("Ghost"));
         QVERIFY(!o->GetFieldParam(QStringLiteral("ghost"), QStringLiteral("nothing")).isValid());
         QVERIFY_THROWS_EXCEPTION(core::Error, o->GetFieldParam(QString(), QStringLiteral("id")));
         QVERIFY_THROWS_EXCEPTION(core::Error, o->SetFieldParam(QStringLiteral("x"), QString(), 1));
@@ -226,7 +254,8 @@ private slots:
         core::setDateTimeSource([] { return QDateTime(QDate(2025, 3, 14), QTime(15, 30)); });
         TBizObject *o = fx.dm.GetBizObject(QStringLiteral("bo_04"));
         o->Query.append();
-        QCOMPARE(o->Query.fieldByName(QStringLiteral("pay_date"))->value().toDateTime(), QDateTime(QDate(2025, 3, 14), QTime(0, 0)));
+        QCOMPARE(o->Query.fieldByName(QStringLiteral("pay_date"))->value().toDateTime(),
+                 QDateTime(QDate(2025, 3, 14), QTime(0, 0)));
         QCOMPARE(o->Query.fieldByName(QStringLiteral("pay_form"))->asString(), QStringLiteral("Наличные"));
         QCOMPARE(o->Query.fieldByName(QStringLiteral("comment"))->asString(), QStringLiteral("Примечание"));
         o->Query.cancel();
@@ -308,15 +337,24 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("edit");
-        QTest::newRow("2.5") << QVariant(2.5) << "2 года 6 мес. 0 дн." << "2,500";
-        QTest::newRow("1") << QVariant(1.0) << "1 год 0 мес. 0 дн." << "1,000";
-        QTest::newRow("5.25") << QVariant(5.25) << "5 лет 3 мес. 0 дн." << "5,250";
-        QTest::newRow("21") << QVariant(21.0) << "21 год 0 мес. 0 дн." << "21,000";
-        QTest::newRow("0.1") << QVariant(0.1) << "0 лет 1 мес. 6 дн." << "0,100";
-        QTest::newRow("3.999") << QVariant(3.999) << "3 года 11 мес. 29 дн." << "3,999";
-        QTest::newRow("-1.5") << QVariant(-1.5) << "-1 лет -6 мес. 0 дн." << "-1,500";
-        QTest::newRow("empty") << QVariant() << "" << "0,000";
-        QTest::newRow("1234.5") << QVariant(1234.5) << "1234 года 6 мес. 0 дн." << "1234,500";
+        QTest::newRow("2.5") << QVariant(2.5) << "2 года 6 мес. 0 дн."
+                             << "2,500";
+        QTest::newRow("1") << QVariant(1.0) << "1 год 0 мес. 0 дн."
+                           << "1,000";
+        QTest::newRow("5.25") << QVariant(5.25) << "5 лет 3 мес. 0 дн."
+                              << "5,250";
+        QTest::newRow("21") << QVariant(21.0) << "21 год 0 мес. 0 дн."
+                            << "21,000";
+        QTest::newRow("0.1") << QVariant(0.1) << "0 лет 1 мес. 6 дн."
+                             << "0,100";
+        QTest::newRow("3.999") << QVariant(3.999) << "3 года 11 мес. 29 дн."
+                               << "3,999";
+        QTest::newRow("-1.5") << QVariant(-1.5) << "-1 лет -6 мес. 0 дн."
+                              << "-1,500";
+        QTest::newRow("empty") << QVariant() << ""
+                               << "0,000";
+        QTest::newRow("1234.5") << QVariant(1234.5) << "1234 года 6 мес. 0 дн."
+                                << "1234,500";
     }
     void durationText()
     {
@@ -331,9 +369,11 @@ private slots:
     void sqlCommandsOnCurrentRecord()
     {
         Fixture fx(QStringLiteral(
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, fld_properties, flags) "
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, fld_properties, "
+            "flags) "
             "values (2, 'cmd_bad', 3, 1, 'Bad', 'update members set status=''?'' where id=:nosuchfield', 128);"
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, fld_properties, flags) "
+            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, fld_properties, "
+            "flags) "
             "values (2, 'cmd_empty', 3, 1, 'Empty', '', 128);"));
         TBizObject *o = fx.dm.GetBizObject(QStringLiteral("bo_02"));
         TBOUserFuncAction *left = fx.dm.findAction(QStringLiteral("useraction_BO_02_cmd_left"));
@@ -341,7 +381,8 @@ private slots:
         QCOMPARE(left->caption(), QStringLiteral("Отметить выбытие"));
         QCOMPARE(left->ObjectName, QStringLiteral("BO_02"));
         QCOMPARE(left->Kind, 1);
-        QCOMPARE(o->GetFieldParam(QStringLiteral("cmd_left"), QStringLiteral("action_name")).toString(), left->objectName());
+        QCOMPARE(o->GetFieldParam(QStringLiteral("cmd_left"), QStringLiteral("action_name")).toString(),
+                 left->objectName());
         o->Query.moveTo(1);
         left->execute();
         QCOMPARE(scalar(fx.dm, QStringLiteral("select count(*) from members where status='Выбыл'")), 1);
@@ -375,9 +416,9 @@ private slots:
 
     void fieldDefinitionEditing()
     {
-        Fixture fx(QStringLiteral(
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, fld_properties, flags) "
-            "values (4, 'hook_user', 2, 2, 'User hook', 'select 1', 0);"));
+        Fixture fx(QStringLiteral("insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, "
+                                  "displaylabel, fld_properties, flags) "
+                                  "values (4, 'hook_user', 2, 2, 'User hook', 'select 1', 0);"));
         auto &dm = fx.dm;
         auto &defs = dm.ADOTFieldDefs;
         // The last thing of a kind ("lock:", "gridMode:") the parameter editor's card was told.
@@ -442,7 +483,8 @@ private slots:
             db::Dataset info(&dm.Conn);
             info.setSql(QStringLiteral("select type from pragma_table_info('contributions') where name='%1'").arg(n));
             info.open();
-            QCOMPARE(info.field(0)->asString().toLower(), precision == 0 ? QStringLiteral("integer") : QStringLiteral("float"));
+            QCOMPARE(info.field(0)->asString().toLower(),
+                     precision == 0 ? QStringLiteral("integer") : QStringLiteral("float"));
         }
 
         // Cancel leaves neither row nor column.
@@ -458,18 +500,22 @@ private slots:
         fx.box.dialogs().setDefaultAnswer(true);
         QVERIFY(defs.locate(QStringLiteral("fld_name"), listName));
         defs.deleteRecord();
-        QCOMPARE(scalar(dm, QStringLiteral("select count(*) from pragma_table_info('contributions') where name='%1'").arg(listName)), 0);
+        QCOMPARE(scalar(dm, QStringLiteral("select count(*) from pragma_table_info('contributions') where name='%1'")
+                                .arg(listName)),
+                 0);
         QVERIFY(defs.locate(QStringLiteral("fld_name"), QStringLiteral("hook_user")));
         defs.deleteRecord();
         QCOMPARE(scalar(dm, QStringLiteral("select count(*) from orvel_objects_fields where fld_name='hook_user'")), 0);
         QCOMPARE(fx.box.dialogs().count(QStringLiteral("ask")), 2);
-        QCOMPARE(fx.box.dialogs().lastText(), QStringLiteral("Удаление параметра приведет к удалению всех связанных с ним данных. Удалять?"));
+        QCOMPARE(fx.box.dialogs().lastText(),
+                 QStringLiteral("Удаление параметра приведет к удалению всех связанных с ним данных. Удалять?"));
 
         // A No keeps everything.
         fx.box.dialogs().setDefaultAnswer(false);
         QVERIFY(defs.locate(QStringLiteral("fld_name"), bare));
         QVERIFY(!core::guard([&] { defs.deleteRecord(); }));
-        QCOMPARE(scalar(dm, QStringLiteral("select count(*) from orvel_objects_fields where fld_name='%1'").arg(bare)), 1);
+        QCOMPARE(scalar(dm, QStringLiteral("select count(*) from orvel_objects_fields where fld_name='%1'").arg(bare)),
+                 1);
     }
 
     void systemDefinitionProtected()
@@ -487,7 +533,9 @@ private slots:
         QCOMPARE(fx.box.dialogs().requests().last().caption, QStringLiteral("Параметры"));
         QCOMPARE(fx.box.dialogs().lastText(), QStringLiteral("Этот параметр удалять нельзя. Только редактировать!"));
         QCOMPARE(scalar(dm, QStringLiteral("select count(*) from orvel_objects_fields where fld_name='amount'")), 1);
-        QCOMPARE(scalar(dm, QStringLiteral("select count(*) from pragma_table_info('contributions') where name='amount'")), 1);
+        QCOMPARE(
+            scalar(dm, QStringLiteral("select count(*) from pragma_table_info('contributions') where name='amount'")),
+            1);
     }
 };
 

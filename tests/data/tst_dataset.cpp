@@ -75,7 +75,8 @@ private slots:
         QVERIFY(ds.fieldByName(QStringLiteral("missing")) == nullptr);
 
         QCOMPARE(name->asString(), QStringLiteral("Анна"));
-        QCOMPARE(ds.fieldByName(QStringLiteral("born"))->value().toDateTime(), QDateTime(QDate(1990, 5, 1), QTime(0, 0)));
+        QCOMPARE(ds.fieldByName(QStringLiteral("born"))->value().toDateTime(),
+                 QDateTime(QDate(1990, 5, 1), QTime(0, 0)));
         QCOMPARE(ds.fieldByName(QStringLiteral("born"))->displayText(), QStringLiteral("01.05.1990"));
         QCOMPARE(ds.fieldByName(QStringLiteral("note"))->asString(), QStringLiteral("007"));
         QCOMPARE(ds.fieldByName(QStringLiteral("born"))->displayTextAt(1), QStringLiteral("31.12.1985 10:20:30"));
@@ -93,7 +94,9 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         const QString nbsp = QLocale().groupSeparator();
-        QTest::newRow("grouped 2") << ",0.00" << 1234567.891 << (QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,89"));
+        QTest::newRow("grouped 2") << ",0.00" << 1234567.891
+                                   << (QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp
+                                       + QStringLiteral("567,89"));
         QTest::newRow("3 decimals") << ",0.000" << 0.5 << QStringLiteral("0,500");
         QTest::newRow("negative") << ",0.00" << -1500.0 << (QStringLiteral("-1") + nbsp + QStringLiteral("500,00"));
         QTest::newRow("negative zero") << "0.00" << -0.001 << QStringLiteral("0,00");
@@ -131,9 +134,9 @@ private slots:
         ds.fieldRef(QStringLiteral("name")).setAsString(QStringLiteral("Никто"));
         ds.cancel();
         QCOMPARE(ds.fieldRef(QStringLiteral("name")).asString(), QStringLiteral("Богдан"));
-        QCOMPARE(events, (QStringList{QStringLiteral("beforeEdit"), QStringLiteral("beforePost"),
-                                      QStringLiteral("afterPost"), QStringLiteral("beforeEdit"),
-                                      QStringLiteral("afterCancel")}));
+        QCOMPARE(events,
+                 (QStringList{QStringLiteral("beforeEdit"), QStringLiteral("beforePost"), QStringLiteral("afterPost"),
+                              QStringLiteral("beforeEdit"), QStringLiteral("afterCancel")}));
         // Moving to another row posts a pending edit.
         ds.fieldRef(QStringLiteral("amount")).setAsString(QStringLiteral("1 234,5"));
         ds.moveTo(0);
@@ -200,7 +203,8 @@ private slots:
         ds.open();
         Field &name = ds.fieldRef(QStringLiteral("name"));
         QVERIFY_THROWS_EXCEPTION(core::Error, name.setAsString(QStringLiteral("ДлиннееДесяти")));
-        QVERIFY_THROWS_EXCEPTION(core::Error, ds.fieldRef(QStringLiteral("born")).setAsString(QStringLiteral("32.13.2020")));
+        QVERIFY_THROWS_EXCEPTION(core::Error,
+                                 ds.fieldRef(QStringLiteral("born")).setAsString(QStringLiteral("32.13.2020")));
         ds.fieldRef(QStringLiteral("born")).setAsString(QStringLiteral("02.01.2003"));
         ds.fieldRef(QStringLiteral("amount")).setAsString(QString());
         ds.post();
@@ -327,7 +331,8 @@ private slots:
         c.execute(QStringLiteral("alter table people Add column fld_7 varchar(255)"));
         c.execute(QStringLiteral("alter table people Add column fld_8 memo"));
         c.execute(QStringLiteral("alter table people Add column fld_9 datetime"));
-        c.execute(QStringLiteral("-- a table of our own\n/* with Jet types */ create table m (id counter, t memo, d datetime, ok yesno)"));
+        c.execute(QStringLiteral(
+            "-- a table of our own\n/* with Jet types */ create table m (id counter, t memo, d datetime, ok yesno)"));
         Command fill(&c);
         fill.setText(QStringLiteral("update people set fld_8=:DEFVALUE"));
         fill.setParameter(0, QStringLiteral("007"));
@@ -370,7 +375,8 @@ private slots:
         QTest::newRow("quoted names") << QStringLiteral("select \"a:b\", [c:d], `e:f`, :p") << QStringLiteral(":p");
         QTest::newRow("comments") << QStringLiteral("select 1 -- :x\n, /* :y */ :z") << QStringLiteral(":z");
         QTest::newRow("cast") << QStringLiteral("select a::text, :b") << QStringLiteral(":b");
-        QTest::newRow("prefixes") << QStringLiteral("values (?, ?3, :a, @b, $c, :1)") << QStringLiteral("?,?,:a,@b,$c,:1");
+        QTest::newRow("prefixes") << QStringLiteral("values (?, ?3, :a, @b, $c, :1)")
+                                  << QStringLiteral("?,?,:a,@b,$c,:1");
         QTest::newRow("repeats kept") << QStringLiteral(":a + :A") << QStringLiteral(":a,:A");
         QTest::newRow("unterminated") << QStringLiteral("select ':x") << QString();
     }
@@ -397,10 +403,11 @@ private slots:
                                       << QStringList{QStringLiteral("create trigger tr after insert on a begin update "
                                                                     "a set x=1; delete from a where 0; end;"),
                                                      QStringLiteral("select 1")};
-        QTest::newRow("blanks and comments") << QStringLiteral(" ; -- c;\n ; select 1; /* ; */ ;")
-                                             << QStringList{QStringLiteral("select 1;")};
+        QTest::newRow("blanks and comments")
+            << QStringLiteral(" ; -- c;\n ; select 1; /* ; */ ;") << QStringList{QStringLiteral("select 1;")};
         QTest::newRow("doubled quote") << QStringLiteral("select 'a'';b'; select \"c;\"")
-                                       << QStringList{QStringLiteral("select 'a'';b';"), QStringLiteral("select \"c;\"")};
+                                       << QStringList{QStringLiteral("select 'a'';b';"),
+                                                      QStringLiteral("select \"c;\"")};
         QTest::newRow("nothing") << QStringLiteral("  -- only a comment") << QStringList{};
     }
 
@@ -420,8 +427,9 @@ private slots:
         QTemporaryDir dir;
         Connection c;
         c.open(makeDb(dir, kPeople));
-        c.execute(QStringLiteral("create trigger tr after insert on kinds begin update people set kind = new.id; "
-                                 "delete from people where name = 'вера'; end; insert into kinds(title) values ('third')"));
+        c.execute(
+            QStringLiteral("create trigger tr after insert on kinds begin update people set kind = new.id; "
+                           "delete from people where name = 'вера'; end; insert into kinds(title) values ('third')"));
         QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where kind = 3")), 2);
     }
 
@@ -466,7 +474,8 @@ private slots:
         int calls = 0;
         c.setInterruptCheck([&] { return ++calls >= 5; });
         Dataset endless(&c);
-        endless.setSql(QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r"));
+        endless.setSql(
+            QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r"));
         try {
             endless.open();
             QFAIL("the endless query ran to an end");
@@ -483,9 +492,11 @@ private slots:
 
         // A check that throws stops the statement as well; nothing escapes through the engine.
         c.setInterruptCheck([]() -> bool { throw core::Error(QStringLiteral("boom")); });
-        QVERIFY_THROWS_EXCEPTION(core::Error, c.execute(QStringLiteral(
-            "update people set kind = (with recursive r(n) as (select 1 union all select n+1 from r limit 10000) "
-            "select count(*) from r)")));
+        QVERIFY_THROWS_EXCEPTION(
+            core::Error,
+            c.execute(QStringLiteral(
+                "update people set kind = (with recursive r(n) as (select 1 union all select n+1 from r limit 10000) "
+                "select count(*) from r)")));
         c.setInterruptCheck({});
         QCOMPARE(scalar(c, QStringLiteral("select count(*) from people where kind > 2")), 0);
 

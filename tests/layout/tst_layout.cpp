@@ -31,7 +31,7 @@ struct FakeState {
 
 class FakeView final : public StoredGridView {
 public:
-    explicit FakeView(FakeState &s) : m_s(s) {}
+    explicit FakeView(FakeState &s) : m_s(s) { }
     bool exists() const override { return m_s.alive; }
     QString name() const override { return m_s.name; }
     bool isDataTable() const override { return true; }
@@ -96,7 +96,7 @@ const QByteArray kExample = hex("02201001 0100 01000000 00000000"
                                 "02201001 1000 01000000 02000000 5131"
                                 "02201001 1100 28000000 02000000 5131"
                                 "01000000 03000000")
-    + QByteArray(32, 'L');
+                            + QByteArray(32, 'L');
 
 } // namespace
 
@@ -118,7 +118,7 @@ private slots:
         THeader h;
         h.description = QStringLiteral("Вид");
         h.SaveHeader(b, 16, 7);
-        h.SaveHeader(b, 0, 0); // keeps type 16 and count 7
+        h.SaveHeader(b, 0, 0);   // keeps type 16 and count 7
         h.SaveHeader(b, 17, -3); // keeps count 7
         const QByteArray one = hex("02201001 1000 07000000 03000000 C2E8E4");
         QCOMPARE(b.data(), one + one + hex("02201001 1100 07000000 03000000 C2E8E4"));
@@ -171,7 +171,7 @@ private slots:
             }
             store.PutViews(QString::fromLatin1(grid), std::move(list));
         }
-        store.PutViews(QString(), std::make_unique<TViewStoreList>()); // dropped
+        store.PutViews(QString(), std::make_unique<TViewStoreList>());              // dropped
         store.PutViews(QStringLiteral("gv_C"), std::make_unique<TViewStoreList>()); // replaces
         QCOMPARE(store.count(), 3);
         QCOMPARE(store.name(0), QStringLiteral("GV_A"));
@@ -190,12 +190,14 @@ private slots:
         QTest::newRow("0 bytes") << QByteArray() << QString() << 0;
         QTest::newRow("short header") << kExample.left(9) << QStringLiteral("STREAM READCOUNT ERROR") << 0;
         QTest::newRow("ends inside the length") << kExample.left(12) << QStringLiteral("STREAM READCOUNT ERROR") << 0;
-        QTest::newRow("signature") << hex("02201002") + kExample.mid(4) << QStringLiteral("STREAM SIGNATURE ERROR") << 0;
-        QTest::newRow("file header of another type") << hex("02201001 0200") + kExample.mid(6)
-                                                     << QStringLiteral("STREAM BLOCK TYPE ERROR") << 0;
+        QTest::newRow("signature") << hex("02201002") + kExample.mid(4) << QStringLiteral("STREAM SIGNATURE ERROR")
+                                   << 0;
+        QTest::newRow("file header of another type")
+            << hex("02201001 0200") + kExample.mid(6) << QStringLiteral("STREAM BLOCK TYPE ERROR") << 0;
         QTest::newRow("views block where a grid-view block belongs")
             << kExample.left(14) + kExample.mid(33) << QStringLiteral("STREAM BLOCK TYPE ERROR") << 0;
-        QTest::newRow("grid-view name cut") << kExample.left(30) << QStringLiteral("STREAM Description read error") << 0;
+        QTest::newRow("grid-view name cut")
+            << kExample.left(30) << QStringLiteral("STREAM Description read error") << 0;
         // A grid-view block promised but not there.
         QTest::newRow("second grid view missing") << hex("02201001 0100 02000000 00000000") + kExample.mid(14)
                                                   << QStringLiteral("STREAM READCOUNT ERROR") << 1;
@@ -221,8 +223,8 @@ private slots:
         const QByteArray gridB = hex("02201001 0F00 02000000 01000000 42");
         const QByteArray views = kExample.mid(33);
         QTest::newRow("last, payload cut") << kExample.left(100) << QString() << QStringLiteral("Q1");
-        QTest::newRow("last, view header wrong") << kExample.left(49) + hex("02201001 1000") + kExample.mid(55)
-                                                 << QString() << QStringLiteral("Q1");
+        QTest::newRow("last, view header wrong")
+            << kExample.left(49) + hex("02201001 1000") + kExample.mid(55) << QString() << QStringLiteral("Q1");
         QTest::newRow("last, views header cut") << kExample.left(40) << QString() << QString();
         // The view header fails after its first 10 bytes; the next grid-view header then starts
         // inside the damaged block.
@@ -402,11 +404,14 @@ private slots:
         l.footer = true;
         l.groupFooters = 2;
         l.hasFilter = l.hasSummaries = true;
-        l.columns.push_back({QStringLiteral("c1"), QStringLiteral("f1"), QStringLiteral("Имя"), false, 120, 2, 0, 0, 1, 5});
+        l.columns.push_back(
+            {QStringLiteral("c1"), QStringLiteral("f1"), QStringLiteral("Имя"), false, 120, 2, 0, 0, 1, 5});
         l.columns.push_back({QStringLiteral("c2"), QStringLiteral("f2"), QString(), true, 0, 0, -1, -1, 0, 0});
         l.filterActive = false;
-        l.filter.push_back({QStringLiteral("c1"), false,
-                            {{4, QVariant(QDate(2001, 2, 3)), QStringLiteral("3.2.2001")}, {8, QVariant(), QString()}}});
+        l.filter.push_back(
+            {QStringLiteral("c1"),
+             false,
+             {{4, QVariant(QDate(2001, 2, 3)), QStringLiteral("3.2.2001")}, {8, QVariant(), QString()}}});
         const QByteArray bytes = GridLayoutStream::write(l);
         QCOMPARE(GridLayoutStream::read(bytes), l);
         QCOMPARE(GridLayoutStream::checksum(bytes.constData(), bytes.size() - 4),

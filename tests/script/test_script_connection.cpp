@@ -170,12 +170,13 @@ void ScriptConnectionTest::shippedTotalsCommand()
 {
     // The shipped schema and metadata, a few rows, and the command's own text as stored there.
     QTemporaryDir dir;
-    const QByteArray sql = readFile(QStringLiteral(DATA_DIR "/schema.sql")) + '\n'
-                           + readFile(QStringLiteral(DATA_DIR "/metadata.sql")) + '\n'
-                           + QByteArray("insert into employees (id, full_name) values (1, 'Иванов И.И.'), (2, 'Петров П.П.');"
-                                        "insert into contributions (pay_date, employee_id, amount) values "
-                                        "('2024-01-10', 1, 100.5), ('2024-02-10', 1, 200), ('2024-02-11', 2, 50), "
-                                        "('2024-03-01', null, 10);");
+    const QByteArray sql =
+        readFile(QStringLiteral(DATA_DIR "/schema.sql")) + '\n' + readFile(QStringLiteral(DATA_DIR "/metadata.sql"))
+        + '\n'
+        + QByteArray("insert into employees (id, full_name) values (1, 'Иванов И.И.'), (2, 'Петров П.П.');"
+                     "insert into contributions (pay_date, employee_id, amount) values "
+                     "('2024-01-10', 1, 100.5), ('2024-02-10', 1, 200), ('2024-02-11', 2, 50), "
+                     "('2024-03-01', null, 10);");
     const QString path = makeDatabase(dir, sql);
     QVERIFY(!path.isEmpty());
     QString code;
@@ -226,7 +227,8 @@ void ScriptConnectionTest::oneStatementPerCall_data()
     QTest::addColumn<QString>("says");
     const QString second = QString::fromUtf8("Текст команды содержит больше одного оператора SQL");
     QTest::newRow("second statement") << QStringLiteral("select 1; drop table t") << kCommandFailed << second;
-    QTest::newRow("second after a comment") << QStringLiteral("select 1 /* ; */; delete from t") << kCommandFailed << second;
+    QTest::newRow("second after a comment")
+        << QStringLiteral("select 1 /* ; */; delete from t") << kCommandFailed << second;
     QTest::newRow("semicolon and comment after") << QStringLiteral("select 1; -- done") << 0 << QString();
     QTest::newRow("semicolon in a text") << QStringLiteral("select ';' as x") << 0 << QString();
     QTest::newRow("journal off") << QStringLiteral("PRAGMA journal_mode=DELETE") << kCommandFailed
@@ -235,7 +237,8 @@ void ScriptConnectionTest::oneStatementPerCall_data()
                              << QStringLiteral("PRAGMA synchronous");
     QTest::newRow("writable schema") << QStringLiteral("PRAGMA writable_schema=ON") << kCommandFailed
                                      << QStringLiteral("PRAGMA writable_schema");
-    QTest::newRow("copy elsewhere") << QStringLiteral("VACUUM INTO '%1'") << kCommandFailed << QStringLiteral("VACUUM INTO");
+    QTest::newRow("copy elsewhere") << QStringLiteral("VACUUM INTO '%1'") << kCommandFailed
+                                    << QStringLiteral("VACUUM INTO");
     QTest::newRow("reading a pragma") << QStringLiteral("PRAGMA journal_mode") << 0 << QString();
 }
 
@@ -325,7 +328,8 @@ void ScriptConnectionTest::longStatementIsStopped()
     });
     host.AddObject(QStringLiteral("connection"), object, true);
     scriptdb::registerClasses(host.engine(), object);
-    const QString endless = QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r");
+    const QString endless =
+        QStringLiteral("with recursive r(n) as (select 1 union all select n+1 from r) select count(*) from r");
 
     QCOMPARE(run(host, QStringLiteral("Set rs = connection.Execute(\"%1\")").arg(endless)), kCommandFailed);
     QCOMPARE(host.Error().Description, QString::fromUtf8("Выполнение оператора SQL прервано."));

@@ -57,8 +57,16 @@ QString run(script::ScriptHost &host, const QString &code)
 class ScriptHostTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { core::setDialogService(&m_dialogs); m_dialogs.clear(); }
-    void cleanup() { core::setDialogService(nullptr); core::setTickSource({}); }
+    void init()
+    {
+        core::setDialogService(&m_dialogs);
+        m_dialogs.clear();
+    }
+    void cleanup()
+    {
+        core::setDialogService(nullptr);
+        core::setTickSource({});
+    }
 
     void definitionsPersistAcrossCalls();
     void namedObjectsWithGlobalMembers();
@@ -81,9 +89,12 @@ private:
 void ScriptHostTest::definitionsPersistAcrossCalls()
 {
     script::ScriptHost host;
-    QCOMPARE(run(host, QStringLiteral("Dim counter\ncounter = 1\nFunction Bump(n)\n  counter = counter + n\n  Bump = counter\nEnd Function\n"
-                                      "Class Box\n  Public v\nEnd Class\n")),
-             QString());
+    QCOMPARE(
+        run(host,
+            QStringLiteral(
+                "Dim counter\ncounter = 1\nFunction Bump(n)\n  counter = counter + n\n  Bump = counter\nEnd Function\n"
+                "Class Box\n  Public v\nEnd Class\n")),
+        QString());
     // A later call sees the function, the class and the global's value.
     QCOMPARE(run(host, QStringLiteral("Set b = New Box : b.v = Bump(10)")), QString());
     QCOMPARE(host.Eval(QStringLiteral("counter")).longVal(), 11);
@@ -186,7 +197,8 @@ void ScriptHostTest::scriptFilesDecode_data()
     }
     QTest::newRow("UTF-16 LE") << le << QStringLiteral("x=") + privet << QString();
     QTest::newRow("UTF-16 BE") << be << QStringLiteral("x=") + privet << QString();
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFx=") + privet.toUtf8() << QStringLiteral("x=") + privet << QString();
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFx=") + privet.toUtf8() << QStringLiteral("x=") + privet
+                                     << QString();
     const QByteArray cp1251("\xEF\xF0\xE8\xE2\xE5\xF2");
     QTest::newRow("Windows-1251") << QByteArray("x=") + cp1251 << QStringLiteral("x=") + privet << QString();
     QTest::newRow("Windows-1251 with a UTF-8 line")
@@ -235,7 +247,7 @@ void ScriptHostTest::timeoutAsksWhetherToStop()
 // once per period, and keeps saying stop after a Yes.
 class PollingObject final : public script::HostObject {
 public:
-    explicit PollingObject(script::ScriptHost &host) : m_host(host) {}
+    explicit PollingObject(script::ScriptHost &host) : m_host(host) { }
     QString typeName() const override { return QStringLiteral("Poller"); }
     int memberId(const QString &) const override { return 1; }
     script::Value invoke(int, script::InvokeKind, std::span<script::Value> args) override
@@ -281,15 +293,19 @@ void ScriptHostTest::extremeScriptsEndCleanly_data()
                           "For i = 1 To 100000 : Set x = New N : Set x.n = h : Set h = x : Next\n"
                           "Set x = Nothing : Set h = Nothing")
         << QString();
-    QTest::newRow("300000 nested arrays") << QStringLiteral("For i = 1 To 300000 : a = Array(a) : Next\na = Empty") << QString();
+    QTest::newRow("300000 nested arrays")
+        << QStringLiteral("For i = 1 To 300000 : a = Array(a) : Next\na = Empty") << QString();
     QTest::newRow("100000 nested dictionaries")
         << QStringLiteral("Set d = Nothing\nFor i = 1 To 100000\n Set e = CreateObject(\"Scripting.Dictionary\")\n"
                           " e.Add 1, d : Set d = e\nNext\nSet e = Nothing : Set d = Nothing")
         << QString();
-    QTest::newRow("expression of 200000 terms") << QStringLiteral("x = 1") + QStringLiteral("+1").repeated(200000) << QStringLiteral("28");
-    QTest::newRow("200000 members in a chain") << QStringLiteral("x = a") + QStringLiteral(".b").repeated(200000) << QStringLiteral("28");
+    QTest::newRow("expression of 200000 terms")
+        << QStringLiteral("x = 1") + QStringLiteral("+1").repeated(200000) << QStringLiteral("28");
+    QTest::newRow("200000 members in a chain")
+        << QStringLiteral("x = a") + QStringLiteral(".b").repeated(200000) << QStringLiteral("28");
     QTest::newRow("20000 nested For loops")
-        << QStringLiteral("For i = 1 To 1\n").repeated(20000) + QStringLiteral("Next\n").repeated(20000) << QStringLiteral("28");
+        << QStringLiteral("For i = 1 To 1\n").repeated(20000) + QStringLiteral("Next\n").repeated(20000)
+        << QStringLiteral("28");
 }
 
 void ScriptHostTest::extremeScriptsEndCleanly()

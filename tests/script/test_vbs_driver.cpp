@@ -102,9 +102,11 @@ void VbsDriver::run()
     const QString description = r.errorText.section(QLatin1Char('\n'), -2, -2).section(QStringLiteral(": "), 1);
     QVERIFY2(description.startsWith(errorText), qPrintable(QStringLiteral("got: ") + r.errorText));
     // The labels follow the locale: Russian under ru-RU, English otherwise.
-    const QString lineLabel = options.localeName.startsWith(QLatin1String("ru")) ? QString::fromUtf8("№ строки") : QStringLiteral("Line");
+    const QString lineLabel =
+        options.localeName.startsWith(QLatin1String("ru")) ? QString::fromUtf8("№ строки") : QStringLiteral("Line");
     if (errorLine > 0)
-        QVERIFY2(r.errorText.contains(QStringLiteral("%1: %2\n").arg(lineLabel).arg(errorLine)), qPrintable(r.errorText));
+        QVERIFY2(r.errorText.contains(QStringLiteral("%1: %2\n").arg(lineLabel).arg(errorLine)),
+                 qPrintable(r.errorText));
     QCOMPARE(r.exitCode, 1);
 }
 

@@ -8,8 +8,7 @@
 
 namespace testutil {
 
-template <class T>
-T *namedChild(const QObject *parent, const char *name)
+template <class T> T *namedChild(const QObject *parent, const char *name)
 {
     T *child = parent->findChild<T *>(QString::fromLatin1(name));
     if (!child)

@@ -19,9 +19,9 @@ public:
     QString root() const { return m_dir.path(); }
     QString programFolder() const; // with trailing '/'
     QString programFile() const;
-    QString commonData() const;    // stand-in for the all-users data root
-    QString userData() const;      // stand-in for the per-user data root
-    QString configDir() const;     // $XDG_CONFIG_DIRS
+    QString commonData() const;            // stand-in for the all-users data root
+    QString userData() const;              // stand-in for the per-user data root
+    QString configDir() const;             // $XDG_CONFIG_DIRS
     void setDataDir(const QString &value); // writes DataDir into the system settings file
     core::ScriptedDialogService &dialogs() { return m_dialogs; }
 

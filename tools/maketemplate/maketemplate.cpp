@@ -23,10 +23,7 @@
 
 namespace {
 
-void fail(const QString &message)
-{
-    throw core::Error(message);
-}
+void fail(const QString &message) { throw core::Error(message); }
 
 QByteArray readAll(const QString &path)
 {

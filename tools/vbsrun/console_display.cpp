@@ -11,16 +11,17 @@ namespace {
 enum { ShowMessage = 201, StatusText = 202, InitProgress = 203, UpdateProgress = 204 };
 const script::MemberTable &members()
 {
-    static const script::MemberTable table{{"showmessage", ShowMessage}, {"statustext", StatusText},
-                                           {"initprogress", InitProgress}, {"updateprogress", UpdateProgress}};
+    static const script::MemberTable table{{"showmessage", ShowMessage},
+                                           {"statustext", StatusText},
+                                           {"initprogress", InitProgress},
+                                           {"updateprogress", UpdateProgress}};
     return table;
 }
 } // namespace
 
 ConsoleDisplay::ConsoleDisplay(const script::ScriptLocale *locale, Writer writer)
     : m_locale(locale), m_writer(std::move(writer))
-{
-}
+{ }
 
 int ConsoleDisplay::memberId(const QString &name) const { return members().find(name); }
 
@@ -55,8 +56,7 @@ Value ConsoleDisplay::invoke(int id, script::InvokeKind kind, std::span<Value> a
         script::expectArgs(args, 1, 1);
         m_writer(QStringLiteral("[updateprogress] ") + QString::number(number(args[0])));
         return Value();
-    default:
-        script::raise(script::err::NotSupported);
+    default: script::raise(script::err::NotSupported);
     }
 }
 

@@ -62,7 +62,8 @@ int main(int argc, char **argv)
     const QString source = vbsrun::decodeScript(f.readAll(), &warning);
     if (!warning.isEmpty())
         writeLine(stderr, QStringLiteral("vbsrun: %1: warning: %2").arg(file, warning));
-    const vbsrun::RunResult r = vbsrun::runScript(source, options, [](const QString &line) { writeLine(stdout, line); });
+    const vbsrun::RunResult r =
+        vbsrun::runScript(source, options, [](const QString &line) { writeLine(stdout, line); });
     if (!r.errorText.isEmpty())
         writeLine(stderr, r.errorNumber != 0 ? r.errorText : QStringLiteral("vbsrun: ") + r.errorText);
     return r.exitCode;

@@ -66,9 +66,8 @@ RunResult runScript(const QString &source, const RunOptions &options,
         host.AddCode(source);
     } catch (const script::ScriptFailure &f) {
         QString text = consoleErrorText(f.info(), host.locale());
-        const quint32 hresult = f.info().Number > 0 && f.info().Number < 65536
-            ? 0x800A0000u | quint32(f.info().Number)
-            : quint32(f.info().Number);
+        const quint32 hresult = f.info().Number > 0 && f.info().Number < 65536 ? 0x800A0000u | quint32(f.info().Number)
+                                                                               : quint32(f.info().Number);
         text += QStringLiteral("\nError number: %1 (0x%2)")
                     .arg(f.info().Number)
                     .arg(QString::number(hresult, 16).toUpper().rightJustified(8, QLatin1Char('0')));

@@ -15,14 +15,14 @@ class ScriptHost;
 namespace vbsrun {
 
 struct RunResult {
-    int exitCode = 0;     // 0 ran, 1 script error, 2 the database could not be opened
-    int errorNumber = 0;  // 0 when the script ran to its end or quit (or never started)
-    QString errorText;    // error box text with lines separated by '\n', then the number line;
-                          // or why the database could not be opened
+    int exitCode = 0;    // 0 ran, 1 script error, 2 the database could not be opened
+    int errorNumber = 0; // 0 when the script ran to its end or quit (or never started)
+    QString errorText;   // error box text with lines separated by '\n', then the number line;
+                         // or why the database could not be opened
 };
 
 struct RunOptions {
-    QString localeName;   // empty: the user's locale
+    QString localeName;    // empty: the user's locale
     int timeoutMs = 10000; // then the script stops with an error (the tool has nobody to ask)
     QString scriptName;
     // A database file opened (exclusively, as the program opens its own) for "connection", which

@@ -13,18 +13,21 @@ namespace {
 enum { Echo = 1, Quit, Sleep, ScriptName, ScriptFullName, Name, Version, Interactive };
 const script::MemberTable &members()
 {
-    static const script::MemberTable table{{"echo", Echo},           {"quit", Quit},
-                                           {"sleep", Sleep},         {"scriptname", ScriptName},
-                                           {"scriptfullname", ScriptFullName}, {"name", Name},
-                                           {"version", Version},     {"interactive", Interactive}};
+    static const script::MemberTable table{{"echo", Echo},
+                                           {"quit", Quit},
+                                           {"sleep", Sleep},
+                                           {"scriptname", ScriptName},
+                                           {"scriptfullname", ScriptFullName},
+                                           {"name", Name},
+                                           {"version", Version},
+                                           {"interactive", Interactive}};
     return table;
 }
 } // namespace
 
 WScriptObject::WScriptObject(const script::ScriptLocale *locale, Writer writer, QString scriptName)
     : m_locale(locale), m_writer(std::move(writer)), m_scriptName(std::move(scriptName))
-{
-}
+{ }
 
 int WScriptObject::memberId(const QString &name) const { return members().find(name); }
 
@@ -51,8 +54,7 @@ Value WScriptObject::invoke(int id, script::InvokeKind kind, std::span<Value> ar
         m_writer(parts.join(QLatin1Char(' ')));
         return Value();
     }
-    case Quit:
-        throw QuitRequest{args.empty() ? 0 : script::conv::toLong(args[0].deref(), *m_locale)};
+    case Quit: throw QuitRequest{args.empty() ? 0 : script::conv::toLong(args[0].deref(), *m_locale)};
     case Sleep:
         script::expectArgs(args, 1, 1);
         QThread::msleep(std::max(0, script::conv::toLong(args[0].deref(), *m_locale)));

@@ -56,14 +56,10 @@ ColumnStore::Slot slotOf(FieldKind kind)
     case FieldKind::Integer:
     case FieldKind::SmallInt:
     case FieldKind::AutoInc:
-    case FieldKind::Boolean:
-        return ColumnStore::Slot::Int;
-    case FieldKind::Float:
-        return ColumnStore::Slot::Real;
-    case FieldKind::DateTime:
-        return ColumnStore::Slot::Date;
-    default:
-        return ColumnStore::Slot::Text;
+    case FieldKind::Boolean: return ColumnStore::Slot::Int;
+    case FieldKind::Float: return ColumnStore::Slot::Real;
+    case FieldKind::DateTime: return ColumnStore::Slot::Date;
+    default: return ColumnStore::Slot::Text;
     }
 }
 } // namespace
@@ -122,8 +118,7 @@ QString isoText(std::int64_t packed)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-ColumnStore::ColumnStore(FieldKind kind) : m_kind(kind), m_slot(slotOf(kind)) {}
-
+ColumnStore::ColumnStore(FieldKind kind) : m_kind(kind), m_slot(slotOf(kind)) { }
 
 QVariant ColumnStore::value(int row) const
 {
@@ -139,10 +134,8 @@ QVariant ColumnStore::value(int row) const
         if (m_kind == FieldKind::Boolean)
             return QVariant(intAt(row) != 0);
         return QVariant(qlonglong(intAt(row)));
-    case Slot::Real:
-        return QVariant(realAt(row));
-    case Slot::Date:
-        return QVariant(unpackDateTime(intAt(row)));
+    case Slot::Real: return QVariant(realAt(row));
+    case Slot::Date: return QVariant(unpackDateTime(intAt(row)));
     case Slot::Text: {
         const std::string_view t = textAt(row);
         return QVariant(QString::fromUtf8(t.data(), qsizetype(t.size())));
@@ -190,22 +183,19 @@ void ColumnStore::set(int row, const QVariant &value)
         return;
     }
     switch (m_slot) {
-    case Slot::Int:
-        m_data[std::size_t(row)] = std::uint64_t(value.toLongLong());
-        break;
-    case Slot::Real:
-        m_data[std::size_t(row)] = std::bit_cast<std::uint64_t>(value.toDouble());
-        break;
+    case Slot::Int: m_data[std::size_t(row)] = std::uint64_t(value.toLongLong()); break;
+    case Slot::Real: m_data[std::size_t(row)] = std::bit_cast<std::uint64_t>(value.toDouble()); break;
     case Slot::Date: {
-        const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                                                : value.toDateTime();
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
         if (!dt.isValid()) {
             m_odd[row] = value;
             break;
         }
         const QDate d = dt.date();
         const QTime t = dt.time();
-        m_data[std::size_t(row)] = std::uint64_t(packDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
+        m_data[std::size_t(row)] =
+            std::uint64_t(packDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
         break;
     }
     case Slot::Text: {
@@ -272,9 +262,7 @@ void ColumnStore::put(int row, const Cell &cell)
             m_odd[row] = QVariant(QString::fromUtf8(cell.data, qsizetype(cell.size)));
         return;
     }
-    case CellType::Blob:
-        m_odd[row] = QVariant(QByteArray(cell.data, qsizetype(cell.size)));
-        return;
+    case CellType::Blob: m_odd[row] = QVariant(QByteArray(cell.data, qsizetype(cell.size))); return;
     }
 }
 

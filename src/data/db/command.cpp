@@ -61,8 +61,7 @@ int Command::execute()
                 throw core::Error(QStringLiteral("No value given for the parameter \"%1\".").arg(name));
             stmt->bind(p, m_values[std::size_t(index)]);
         }
-        while (stmt->step()) {
-        }
+        while (stmt->step()) { }
         changed = stmt->rowsChanged();
     }
     return changed;

@@ -17,7 +17,7 @@ class Connection;
 
 class Command {
 public:
-    explicit Command(Connection *connection = nullptr) : m_connection(connection) {}
+    explicit Command(Connection *connection = nullptr) : m_connection(connection) { }
 
     void setConnection(Connection *connection) { m_connection = connection; }
     Connection *connection() const { return m_connection; }

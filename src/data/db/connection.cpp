@@ -6,7 +6,7 @@
 
 namespace data::db {
 
-Connection::Connection() : Connection(std::make_unique<SqliteDriver>()) {}
+Connection::Connection() : Connection(std::make_unique<SqliteDriver>()) { }
 
 Connection::Connection(std::unique_ptr<Driver> driver) : m_driver(std::move(driver)) { Q_ASSERT(m_driver); }
 

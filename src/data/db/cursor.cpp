@@ -33,9 +33,7 @@ void Cursor::bind(int index, const QVariant &value)
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        bindInteger(index, value.toBool() ? 1 : 0);
-        return;
+    case QMetaType::Bool: bindInteger(index, value.toBool() ? 1 : 0); return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -46,13 +44,9 @@ void Cursor::bind(int index, const QVariant &value)
     case QMetaType::ULong:
     case QMetaType::Char:
     case QMetaType::UChar:
-    case QMetaType::SChar:
-        bindInteger(index, value.toLongLong());
-        return;
+    case QMetaType::SChar: bindInteger(index, value.toLongLong()); return;
     case QMetaType::Double:
-    case QMetaType::Float:
-        bindReal(index, value.toDouble());
-        return;
+    case QMetaType::Float: bindReal(index, value.toDouble()); return;
     case QMetaType::QDate: {
         const QDate d = value.toDate();
         bindText(index, isoText(packDateTime(d.year(), d.month(), d.day(), 0, 0, 0)));
@@ -65,12 +59,8 @@ void Cursor::bind(int index, const QVariant &value)
         bindText(index, isoText(packDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second())));
         return;
     }
-    case QMetaType::QByteArray:
-        bindBlob(index, value.toByteArray());
-        return;
-    default:
-        bindText(index, value.toString());
-        return;
+    case QMetaType::QByteArray: bindBlob(index, value.toByteArray()); return;
+    default: bindText(index, value.toString()); return;
     }
 }
 

@@ -94,7 +94,8 @@ QString Dataset::normalisedSql() const
     // A plain single-table select is read through the table's rowid so that edits can be written
     // back; every other query is read as it stands and is read-only.
     static const QRegularExpression plain(
-        QStringLiteral(R"(^\s*select\s+\*\s+from\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|[A-Za-z_\x{0400}-\x{04FF}][\w\x{0400}-\x{04FF}]*)\s*((?:where|order\s+by)\b.*)?;?\s*$)"),
+        QStringLiteral(
+            R"(^\s*select\s+\*\s+from\s+("[^"]+"|\[[^\]]+\]|`[^`]+`|[A-Za-z_\x{0400}-\x{04FF}][\w\x{0400}-\x{04FF}]*)\s*((?:where|order\s+by)\b.*)?;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = plain.match(m_sql);
     if (!m.hasMatch())
@@ -384,8 +385,8 @@ int Dataset::findRow(const QString &fieldName, const QVariant &value) const
     if (!f || !isOpen())
         return -1;
     const ColumnStore &col = m_columns[std::size_t(f->index())];
-    const bool intKey = col.slot() == ColumnStore::Slot::Int && !value.isNull()
-                        && value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Double;
+    const bool intKey = col.slot() == ColumnStore::Slot::Int && !value.isNull() && value.typeId() != QMetaType::QString
+                        && value.typeId() != QMetaType::Double;
     const qint64 key = value.toLongLong();
     for (int r = 0; r < m_rowCount; ++r) {
         if (intKey && !col.isNull(r) && !col.hasOddValue(r)) {
@@ -566,7 +567,8 @@ void Dataset::writeRow()
             QStringList marks;
             for (int i = 0; i < names.size(); ++i)
                 marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
         const std::unique_ptr<Cursor> stmt = prepare(sql);
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -578,8 +580,8 @@ void Dataset::writeRow()
         QStringList sets;
         for (const QString &n : names)
             sets << n + QStringLiteral("=?");
-        const std::unique_ptr<Cursor> stmt = prepare(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), rowIdColumn));
+        const std::unique_ptr<Cursor> stmt =
+            prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), rowIdColumn));
         for (std::size_t i = 0; i < values.size(); ++i)
             stmt->bind(int(i), values[i]);
         stmt->bind(int(values.size()), QVariant(rowId));
@@ -592,8 +594,9 @@ void Dataset::reloadRow(int row)
 {
     // Read the row back so that defaults, keys and the database's own conversions show, through
     // the same reader as every row, so that the row shows what a refresh would show.
-    const std::unique_ptr<Cursor> stmt = prepare(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
-                                                            .arg(quoteIdentifier(m_table), m_connection->driver().rowIdColumn()));
+    const std::unique_ptr<Cursor> stmt =
+        prepare(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
+                    .arg(quoteIdentifier(m_table), m_connection->driver().rowIdColumn()));
     stmt->bind(0, QVariant(m_rowIds[std::size_t(row)]));
     if (!stmt->step()) {
         // Defensive: the row was written a moment ago; should it be gone (a trigger), it shows
@@ -614,7 +617,8 @@ void Dataset::reloadRow(int row)
     // Fields the table does not have (none for a plain select) keep what was posted.
     for (const auto &f : m_fields)
         if (!read[std::size_t(f->index())])
-            m_columns[std::size_t(f->index())].set(row, m_buffer.empty() ? QVariant() : m_buffer[std::size_t(f->index())]);
+            m_columns[std::size_t(f->index())].set(row,
+                                                   m_buffer.empty() ? QVariant() : m_buffer[std::size_t(f->index())]);
 }
 
 std::unique_ptr<Cursor> Dataset::prepare(const QString &sql) const
@@ -669,8 +673,9 @@ void Dataset::deleteRecord()
     if (beforeDelete)
         beforeDelete(*this);
     const int row = m_current;
-    const std::unique_ptr<Cursor> stmt = prepare(
-        QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(quoteIdentifier(m_table), m_connection->driver().rowIdColumn()));
+    const std::unique_ptr<Cursor> stmt =
+        prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?")
+                    .arg(quoteIdentifier(m_table), m_connection->driver().rowIdColumn()));
     stmt->bind(0, QVariant(m_rowIds[std::size_t(row)]));
     stmt->step();
     for (auto &col : m_columns)

@@ -124,11 +124,11 @@ public:
 
 signals:
     void stateChanged(data::db::DatasetState state);
-    void rowsReset();                 // opened, closed, refreshed: everything may have changed
-    void rowChanged(int row);         // values of a row changed (posted, or the edit buffer)
-    void rowInserted(int row);        // a row now exists at this position
-    void rowRemoved(int row);         // the row at this position is gone
-    void currentChanged(int row);     // the current record moved
+    void rowsReset();             // opened, closed, refreshed: everything may have changed
+    void rowChanged(int row);     // values of a row changed (posted, or the edit buffer)
+    void rowInserted(int row);    // a row now exists at this position
+    void rowRemoved(int row);     // the row at this position is gone
+    void currentChanged(int row); // the current record moved
 
 private:
     friend class Field;

@@ -11,8 +11,7 @@ int Driver::execute(const QString &statement)
     const std::unique_ptr<Cursor> cursor = prepare(statement);
     if (!cursor)
         return 0;
-    while (cursor->step()) {
-    }
+    while (cursor->step()) { }
     return cursor->rowsChanged();
 }
 

@@ -81,8 +81,7 @@ QString formatFloat(const QString &pattern, double value)
 
 Field::Field(Dataset *dataset, int index, QString fieldName, FieldKind kind, int size)
     : m_dataset(dataset), m_index(index), m_fieldName(std::move(fieldName)), m_kind(kind), m_size(size)
-{
-}
+{ }
 
 int Field::displayWidth() const
 {
@@ -146,17 +145,15 @@ QString Field::formatValue(const QVariant &value, bool display) const
     case FieldKind::DateTime: {
         if (value.typeId() == QMetaType::QString)
             return value.toString();
-        const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                                                : value.toDateTime();
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
         QString s = locale.toString(dt.date(), dateFormat());
         if (dt.time() != QTime(0, 0))
             s += QLatin1Char(' ') + locale.toString(dt.time(), timeFormat());
         return s;
     }
-    case FieldKind::Boolean:
-        return value.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
-    default:
-        return value.toString();
+    case FieldKind::Boolean: return value.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
+    default: return value.toString();
     }
 }
 
@@ -178,7 +175,8 @@ QVariant Field::parseText(const QString &text) const
         if (!ok)
             throw core::Error(QStringLiteral("\"%1\" не является правильным целым числом.").arg(text));
         if (m_kind == FieldKind::SmallInt && (v < -32768 || v > 65535))
-            throw core::Error(QStringLiteral("Значение %1 вне допустимого диапазона поля \"%2\".").arg(v).arg(displayLabel()));
+            throw core::Error(
+                QStringLiteral("Значение %1 вне допустимого диапазона поля \"%2\".").arg(v).arg(displayLabel()));
         return QVariant(v);
     }
     case FieldKind::Float: {
@@ -221,14 +219,15 @@ QVariant Field::parseText(const QString &text) const
     }
     case FieldKind::Boolean: {
         const QString l = t.toLower();
-        if (l == QLatin1String("да") || l == QLatin1String("true") || l == QLatin1String("1") || l == QLatin1String("yes"))
+        if (l == QLatin1String("да") || l == QLatin1String("true") || l == QLatin1String("1")
+            || l == QLatin1String("yes"))
             return QVariant(true);
-        if (l == QLatin1String("нет") || l == QLatin1String("false") || l == QLatin1String("0") || l == QLatin1String("no"))
+        if (l == QLatin1String("нет") || l == QLatin1String("false") || l == QLatin1String("0")
+            || l == QLatin1String("no"))
             return QVariant(false);
         throw core::Error(QStringLiteral("\"%1\" не является логическим значением.").arg(text));
     }
-    default:
-        return coerce(QVariant(text));
+    default: return coerce(QVariant(text));
     }
 }
 
@@ -242,9 +241,8 @@ QVariant Field::coerce(const QVariant &value) const
     case FieldKind::Memo: {
         const QString s = value.typeId() == QMetaType::QString ? value.toString() : formatValue(value, false);
         if (m_kind == FieldKind::Text && m_size > 0 && s.size() > m_size)
-            throw core::Error(QStringLiteral("Значение поля \"%1\" длиннее допустимых %2 символов.")
-                                  .arg(displayLabel())
-                                  .arg(m_size));
+            throw core::Error(
+                QStringLiteral("Значение поля \"%1\" длиннее допустимых %2 символов.").arg(displayLabel()).arg(m_size));
         return QVariant(s);
     }
     case FieldKind::Integer:

@@ -6,8 +6,7 @@ namespace data::db {
 
 ResultReader::ResultReader(const Driver &driver, const Cursor &cursor, int firstColumn)
     : m_driver(driver), m_cursor(cursor), m_first(firstColumn), m_count(std::max(cursor.columnCount() - firstColumn, 0))
-{
-}
+{ }
 
 std::vector<ResultColumn> ResultReader::columns(bool onRow) const
 {

@@ -68,8 +68,7 @@ QString mappedType(const QString &type)
 int mapTypeAfter(QString &sql, int pos)
 {
     static const QRegularExpression typeWord(QStringLiteral(R"(\G(\s+)([A-Za-z_]+))"));
-    auto m = typeWord.match(sql, pos, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption);
+    auto m = typeWord.match(sql, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     if (!m.hasMatch())
         return pos;
     const QString replacement = mappedType(m.captured(2));
@@ -126,8 +125,8 @@ QString mapDdlTypes(const QString &sql)
     while (pos < out.size() && depth > 0) {
         if (atDefinition) {
             atDefinition = false;
-            auto n = name.match(out, pos, QRegularExpression::NormalMatch,
-                                QRegularExpression::AnchorAtOffsetMatchOption);
+            auto n =
+                name.match(out, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (n.hasMatch()) {
                 const QString word = n.captured(1).toLower();
                 const bool constraint = word == QLatin1String("primary") || word == QLatin1String("unique")

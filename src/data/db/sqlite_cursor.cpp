@@ -109,8 +109,8 @@ ColumnOrigin SqliteCursor::columnOrigin(int column) const
 int SqliteCursor::keyColumnCount(const char *schema, const char *table) const
 {
     sqlite3_stmt *count = nullptr;
-    if (sqlite3_prepare_v2(sqlite3_db_handle(m_stmt), "SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0",
-                           -1, &count, nullptr)
+    if (sqlite3_prepare_v2(sqlite3_db_handle(m_stmt), "SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0", -1,
+                           &count, nullptr)
         != SQLITE_OK) {
         sqlite3_finalize(count);
         return 1; // defensive: the engine always knows this pragma; keep the column's own word
@@ -126,9 +126,7 @@ namespace {
 inline void readCell(sqlite3_stmt *stmt, int column, Cell &c)
 {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        c.type = CellType::Null;
-        break;
+    case SQLITE_NULL: c.type = CellType::Null; break;
     case SQLITE_INTEGER:
         c.type = CellType::Integer;
         c.integer = sqlite3_column_int64(stmt, column);

@@ -135,7 +135,7 @@ void registerUnicodeFunctions(sqlite3 *db)
 // off) in lower case, or a single character of punctuation; empty at the end.
 class Words {
 public:
-    explicit Words(QStringView sql) : m_sql(sql) {}
+    explicit Words(QStringView sql) : m_sql(sql) { }
 
     QString next()
     {
@@ -185,8 +185,8 @@ void SqliteDriver::open(const QString &path)
         throw core::Error(QStringLiteral("Файл базы данных \"%1\" не найден.").arg(path));
 
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const QString &message) {
         sqlite3_close(db);
         throw core::Error(message);
@@ -206,14 +206,16 @@ void SqliteDriver::open(const QString &path)
     if ((check & 0xff) == SQLITE_BUSY || (check & 0xff) == SQLITE_LOCKED)
         fail(QStringLiteral("База данных \"%1\" уже открыта другой программой.").arg(path));
     if (check != SQLITE_OK)
-        fail(QStringLiteral("Не удалось открыть базу данных \"%1\": %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+        fail(QStringLiteral("Не удалось открыть базу данных \"%1\": %2")
+                 .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     // Take the write lock now and keep it: a second instance fails from here on.
     check = exec("BEGIN EXCLUSIVE");
     if ((check & 0xff) == SQLITE_BUSY || (check & 0xff) == SQLITE_LOCKED)
         fail(QStringLiteral("База данных \"%1\" уже открыта другой программой.").arg(path));
     exec("COMMIT");
     if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK || exec("PRAGMA synchronous=FULL") != SQLITE_OK)
-        fail(QStringLiteral("Не удалось открыть базу данных \"%1\": %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+        fail(QStringLiteral("Не удалось открыть базу данных \"%1\": %2")
+                 .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     exec("PRAGMA foreign_keys=OFF");
     registerUnicodeFunctions(db);
     m_db = db;
@@ -287,8 +289,7 @@ QStringList SqliteDriver::splitStatements(const QString &sql) const
             i = past;
             continue;
         }
-        if (text[i] == QLatin1Char(';')
-            && sqlite3_complete(text.mid(start, i + 1 - start).toUtf8().constData()))
+        if (text[i] == QLatin1Char(';') && sqlite3_complete(text.mid(start, i + 1 - start).toUtf8().constData()))
             take(i + 1);
         ++i;
     }

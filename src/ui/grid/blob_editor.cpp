@@ -15,7 +15,8 @@ BlobEditor::BlobEditor(QWidget *parent) : QPlainTextEdit(parent)
 
 void BlobEditor::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ControlModifier)) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & Qt::ControlModifier)) {
         emit accepted();
         return;
     }

@@ -21,7 +21,8 @@ ColumnDrag::ColumnDrag(TableView *view, GridColumn *column, Source source, const
     setAttribute(Qt::WA_NoSystemBackground);
     const QFontMetrics fm(font());
     m_imageSize = QSize(fm.horizontalAdvance(column->caption()) + 24, fm.height() + 8);
-    m_hotSpot = QPoint(std::clamp(hotSpot.x(), 0, m_imageSize.width() - 1), std::clamp(hotSpot.y(), 0, m_imageSize.height() - 1));
+    m_hotSpot = QPoint(std::clamp(hotSpot.x(), 0, m_imageSize.width() - 1),
+                       std::clamp(hotSpot.y(), 0, m_imageSize.height() - 1));
     setGeometry(view->rect());
     view->setColumnDrag(this);
     // Escape reaches whichever widget has the focus; the drag listens to all of them.
@@ -115,15 +116,12 @@ void ColumnDrag::drop()
     hide();
     GridColumn *col = m_column;
     switch (m_target) {
-    case Target::None:
-        return;
+    case Target::None: return;
     case Target::GroupByBox:
         if (col->groupIndex() != m_groupSlot)
             m_view->groupBy(col, m_groupSlot);
         return;
-    case Target::Ungroup:
-        col->setGroupIndex(-1);
-        return;
+    case Target::Ungroup: col->setGroupIndex(-1); return;
     case Target::Header: {
         m_view->beginUpdate();
         if (m_source == Source::GroupByBox)

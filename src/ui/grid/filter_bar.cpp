@@ -45,8 +45,9 @@ void FilterBar::refresh()
     m_label->setText(text);
     m_label->setToolTip(text);
     QPalette pal = m_label->palette();
-    pal.setColor(QPalette::WindowText, m_view->filter().isActive() ? palette().color(QPalette::WindowText)
-                                                                    : palette().color(QPalette::Disabled, QPalette::WindowText));
+    pal.setColor(QPalette::WindowText, m_view->filter().isActive()
+                                           ? palette().color(QPalette::WindowText)
+                                           : palette().color(QPalette::Disabled, QPalette::WindowText));
     m_label->setPalette(pal);
 }
 

@@ -15,9 +15,9 @@
 namespace ui::grid {
 
 namespace {
-const FilterOperator kOps[] = {FilterOperator::Equal,   FilterOperator::NotEqual,  FilterOperator::Less,
-                               FilterOperator::LessEqual, FilterOperator::Greater, FilterOperator::GreaterEqual,
-                               FilterOperator::Like,    FilterOperator::NotLike,   FilterOperator::IsNull,
+const FilterOperator kOps[] = {FilterOperator::Equal,     FilterOperator::NotEqual, FilterOperator::Less,
+                               FilterOperator::LessEqual, FilterOperator::Greater,  FilterOperator::GreaterEqual,
+                               FilterOperator::Like,      FilterOperator::NotLike,  FilterOperator::IsNull,
                                FilterOperator::IsNotNull};
 
 QComboBox *operatorBox(QWidget *parent, const QString &name, bool withNone)
@@ -39,7 +39,8 @@ FilterConditionDialog::FilterConditionDialog(TableView *view, GridColumn *column
     setWindowTitle(QStringLiteral("Условие фильтра"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *lay = new QGridLayout(this);
-    lay->addWidget(new QLabel(QStringLiteral("Показать строки, в которых «%1»:").arg(column->caption()), this), 0, 0, 1, 2);
+    lay->addWidget(new QLabel(QStringLiteral("Показать строки, в которых «%1»:").arg(column->caption()), this), 0, 0, 1,
+                   2);
     m_op1 = operatorBox(this, QStringLiteral("filterOperator"), false);
     m_value1 = new QLineEdit(this);
     m_value1->setObjectName(QStringLiteral("filterValue"));
@@ -80,7 +81,8 @@ void FilterConditionDialog::accept()
             const auto op = FilterOperator(opBox->currentData().toInt());
             FilterCondition c{op, QVariant(), QString()};
             const QString text = edit->text();
-            if (op == FilterOperator::Like || op == FilterOperator::NotLike || !field || data::db::isTextKind(field->kind()))
+            if (op == FilterOperator::Like || op == FilterOperator::NotLike || !field
+                || data::db::isTextKind(field->kind()))
                 c.value = text;
             else if (op != FilterOperator::IsNull && op != FilterOperator::IsNotNull)
                 c.value = field->parseText(text);

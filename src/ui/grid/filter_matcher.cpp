@@ -25,7 +25,8 @@ QRegularExpression likePattern(const QString &pattern)
             rx += QRegularExpression::escape(QString(c));
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::CaseInsensitiveOption
+                                  | QRegularExpression::DotMatchesEverythingOption);
 }
 
 namespace {
@@ -45,8 +46,7 @@ std::int64_t packedOf(const QVariant &v, bool &ok)
     return data::db::packDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
 }
 
-template <typename T>
-bool compareOp(FilterOperator op, T a, T b)
+template <typename T> bool compareOp(FilterOperator op, T a, T b)
 {
     switch (op) {
     case FilterOperator::Equal: return a == b;
@@ -59,10 +59,7 @@ bool compareOp(FilterOperator op, T a, T b)
     }
 }
 
-bool orderOp(FilterOperator op, int cmp)
-{
-    return compareOp(op, cmp, 0);
-}
+bool orderOp(FilterOperator op, int cmp) { return compareOp(op, cmp, 0); }
 
 } // namespace
 
@@ -110,7 +107,7 @@ FilterMatcher::FilterMatcher(const GridFilter &filter, const data::db::Dataset &
                 case ColumnStore::Slot::Real: {
                     bool ok = false;
                     c.realValue = fc.value.metaType().id() == QMetaType::Bool ? (fc.value.toBool() ? 1.0 : 0.0)
-                                                                               : fc.value.toDouble(&ok);
+                                                                              : fc.value.toDouble(&ok);
                     if (fc.value.metaType().id() == QMetaType::Bool)
                         ok = true;
                     if (!ok)
@@ -187,10 +184,8 @@ bool FilterMatcher::test(const Condition &c, int row) const
         if (c.intExact)
             return compareOp(c.op, s.intAt(row), c.intValue);
         return compareOp(c.op, double(s.intAt(row)), c.realValue);
-    case ColumnStore::Slot::Date:
-        return compareOp(c.op, s.intAt(row), c.intValue);
-    case ColumnStore::Slot::Real:
-        return compareOp(c.op, s.realAt(row), c.realValue);
+    case ColumnStore::Slot::Date: return compareOp(c.op, s.intAt(row), c.intValue);
+    case ColumnStore::Slot::Real: return compareOp(c.op, s.realAt(row), c.realValue);
     }
     return false;
 }

@@ -9,7 +9,7 @@
 
 namespace ui::grid {
 
-GridColumn::GridColumn(TableView *view) : m_view(view) {}
+GridColumn::GridColumn(TableView *view) : m_view(view) { }
 GridColumn::~GridColumn() = default;
 
 int GridColumn::index() const
@@ -107,10 +107,7 @@ void GridColumn::setGroupSummary(SummaryKind kind)
     m_view->changed(TableView::SummariesChanged);
 }
 
-void GridColumn::setPropertiesClassName(const QString &className)
-{
-    setProperties(createEditorProperties(className));
-}
+void GridColumn::setPropertiesClassName(const QString &className) { setProperties(createEditorProperties(className)); }
 
 void GridColumn::setProperties(std::unique_ptr<EditorProperties> properties)
 {

@@ -23,10 +23,7 @@ using data::db::FieldKind;
 namespace {
 const QColor kLine(214, 214, 210);
 
-QRect checkBoxRect(const QRect &cell)
-{
-    return QRect(cell.center().x() - 6, cell.center().y() - 6, 13, 13);
-}
+QRect checkBoxRect(const QRect &cell) { return QRect(cell.center().x() - 6, cell.center().y() - 6, 13, 13); }
 
 void drawCheck(QPainter *p, const QRect &box, bool checked, bool enabled)
 {
@@ -45,14 +42,15 @@ void drawCheck(QPainter *p, const QRect &box, bool checked, bool enabled)
 }
 } // namespace
 
-GridDelegate::GridDelegate(TableView *view) : QStyledItemDelegate(view), m_view(view) {}
+GridDelegate::GridDelegate(TableView *view) : QStyledItemDelegate(view), m_view(view) { }
 
 QColor GridDelegate::rowBackground(int row, bool newItem) const
 {
     const TableViewStyles &st = m_view->styles();
     if (newItem)
-        return st.newItemRowInfoText && st.newItemRowInfoText->color.isValid() ? st.newItemRowInfoText->color
-                                                                                 : m_view->palette().color(QPalette::Base);
+        return st.newItemRowInfoText && st.newItemRowInfoText->color.isValid()
+                   ? st.newItemRowInfoText->color
+                   : m_view->palette().color(QPalette::Base);
     const int first = m_view->model()->firstDataRow();
     const bool even = ((row - first) % 2) == 0;
     const auto &s = even ? st.contentEven : st.contentOdd;
@@ -81,8 +79,9 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
     } else {
         bg = rowBackground(row, kind == GridModel::RowKind::NewItem);
         const TableViewStyles &st = m_view->styles();
-        const auto &s = kind == GridModel::RowKind::NewItem ? st.newItemRowInfoText
-                        : ((row - model->firstDataRow()) % 2 == 0 ? st.contentEven : st.contentOdd);
+        const auto &s = kind == GridModel::RowKind::NewItem
+                            ? st.newItemRowInfoText
+                            : ((row - model->firstDataRow()) % 2 == 0 ? st.contentEven : st.contentOdd);
         fg = s && s->textColor.isValid() ? s->textColor : pal.color(QPalette::Text);
     }
     if (selected && kind != GridModel::RowKind::GroupFooter) {
@@ -97,7 +96,8 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
     p->fillRect(r, bg);
 
     const data::db::Dataset *ds = m_view->dataset();
-    const bool isBool = ds && index.column() < ds->fieldCount() && ds->field(index.column())->kind() == FieldKind::Boolean;
+    const bool isBool =
+        ds && index.column() < ds->fieldCount() && ds->field(index.column())->kind() == FieldKind::Boolean;
     if (isBool && kind != GridModel::RowKind::GroupFooter && model->datasetRow(row) >= 0) {
         const QVariant v = model->data(index, Qt::CheckStateRole);
         drawCheck(p, checkBoxRect(r), v.toInt() == Qt::Checked, model->flags(index) & Qt::ItemIsEditable);
@@ -112,12 +112,15 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
             if (m_view->optionsView().cellAutoHeight && tr.height() > fm.height() * 3 / 2) {
                 p->drawText(tr, int(align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap, text);
             } else {
-                const QString line = text.contains(QLatin1Char('\n')) ? text.section(QLatin1Char('\n'), 0, 0) + QStringLiteral("…") : text;
+                const QString line = text.contains(QLatin1Char('\n'))
+                                         ? text.section(QLatin1Char('\n'), 0, 0) + QStringLiteral("…")
+                                         : text;
                 p->drawText(tr, int(align) | Qt::TextSingleLine, fm.elidedText(line, Qt::ElideRight, tr.width()));
             }
         }
     }
-    if (focusCell && selected && active && m_view->optionsSelection().cellSelect && !m_view->optionsSelection().hideFocusRect) {
+    if (focusCell && selected && active && m_view->optionsSelection().cellSelect
+        && !m_view->optionsSelection().hideFocusRect) {
         QPen pen(pal.color(QPalette::Highlight));
         pen.setWidth(1);
         p->setPen(pen);
@@ -159,8 +162,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             editor = e;
             break;
         }
-        case FieldKind::Boolean:
-            return nullptr; // toggled in place
+        case FieldKind::Boolean: return nullptr; // toggled in place
         default: {
             auto *e = new QLineEdit(parent);
             e->setObjectName(data::db::isNumericKind(field->kind()) ? QStringLiteral("numberEditor")
@@ -223,7 +225,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         return;
     }
     // Leaving an editor untouched must not start an edit of the record.
-    const QVariant old = index.data(col && col->properties() ? int(GridModel::RawValueRole) : int(GridModel::EditTextRole));
+    const QVariant old =
+        index.data(col && col->properties() ? int(GridModel::RawValueRole) : int(GridModel::EditTextRole));
     if (value.metaType().id() == QMetaType::QString && old.metaType().id() == QMetaType::QString
         && value.toString() == old.toString())
         return;
@@ -257,13 +260,16 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
         return false;
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (me->button() != Qt::LeftButton || !checkBoxRect(option.rect).adjusted(-4, -4, 4, 4).contains(me->position().toPoint()))
+        if (me->button() != Qt::LeftButton
+            || !checkBoxRect(option.rect).adjusted(-4, -4, 4, 4).contains(me->position().toPoint()))
             return false;
     } else if (event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space)
             return false;
     } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        return checkBoxRect(option.rect).adjusted(-4, -4, 4, 4).contains(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return checkBoxRect(option.rect)
+            .adjusted(-4, -4, 4, 4)
+            .contains(static_cast<QMouseEvent *>(event)->position().toPoint());
     } else {
         return false;
     }

@@ -43,9 +43,8 @@ void GridFilter::addCondition(const QString &columnName, FilterOperator op, cons
 
 void GridFilter::removeColumn(const QString &columnName)
 {
-    std::erase_if(m_columns, [&](const ColumnFilter &c) {
-        return c.columnName.compare(columnName, Qt::CaseInsensitive) == 0;
-    });
+    std::erase_if(m_columns,
+                  [&](const ColumnFilter &c) { return c.columnName.compare(columnName, Qt::CaseInsensitive) == 0; });
 }
 
 QString filterOperatorText(FilterOperator op)

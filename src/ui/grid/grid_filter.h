@@ -18,7 +18,7 @@ enum class FilterOperator {
     LessEqual,
     Greater,
     GreaterEqual,
-    Like,    // "%" any run, "_" one character, without regard to case
+    Like, // "%" any run, "_" one character, without regard to case
     NotLike,
     IsNull,
     IsNotNull,

@@ -34,7 +34,8 @@ GridHeader::GridHeader(TableView *view) : QHeaderView(Qt::Horizontal, view), m_v
 
 QRect GridHeader::filterButtonIn(const QRect &section) const
 {
-    return QRect(section.right() - kFilterButton - 2, section.center().y() - kFilterButton / 2, kFilterButton, kFilterButton);
+    return QRect(section.right() - kFilterButton - 2, section.center().y() - kFilterButton / 2, kFilterButton,
+                 kFilterButton);
 }
 
 QRect GridHeader::filterButtonRect(int logical) const
@@ -156,12 +157,15 @@ void GridHeader::paintSection(QPainter *p, const QRect &rect, int logical) const
         const int total = int(lines.size()) * fm.lineSpacing();
         int y = textRect.top() + (textRect.height() - total) / 2;
         for (const QString &line : lines) {
-            const QString shown = m_view->optionsView().headerEndEllipsis ? fm.elidedText(line, Qt::ElideRight, textRect.width()) : line;
-            p->drawText(QRect(textRect.left(), y, textRect.width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+            const QString shown =
+                m_view->optionsView().headerEndEllipsis ? fm.elidedText(line, Qt::ElideRight, textRect.width()) : line;
+            p->drawText(QRect(textRect.left(), y, textRect.width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                        shown);
             y += fm.lineSpacing();
         }
     } else {
-        const QString shown = m_view->optionsView().headerEndEllipsis ? fm.elidedText(text, Qt::ElideRight, textRect.width()) : text;
+        const QString shown =
+            m_view->optionsView().headerEndEllipsis ? fm.elidedText(text, Qt::ElideRight, textRect.width()) : text;
         p->setClipRect(textRect);
         p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }

@@ -7,10 +7,7 @@ namespace ui::grid {
 
 GridLevel::GridLevel(GridControl *grid, const QString &name) : m_grid(grid) { setObjectName(name); }
 
-TableView *GridLevel::gridView() const
-{
-    return m_view;
-}
+TableView *GridLevel::gridView() const { return m_view; }
 
 GridLevel::~GridLevel() = default;
 

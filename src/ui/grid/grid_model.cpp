@@ -14,7 +14,7 @@ using data::db::Dataset;
 using data::db::DatasetState;
 using data::db::FieldKind;
 
-GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 GridModel::~GridModel()
 {
@@ -117,10 +117,7 @@ void GridModel::clearGroupSummaries() const
     m_groupValueDone.clear();
 }
 
-void GridModel::emitRowChanged(int row)
-{
-    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
-}
+void GridModel::emitRowChanged(int row) { emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1))); }
 
 void GridModel::setEditingAllowed(bool allowed) { m_editingAllowed = allowed; }
 void GridModel::setAppendingAllowed(bool allowed) { m_appendingAllowed = allowed; }
@@ -160,7 +157,7 @@ void GridModel::setGroupSummary(int field, SummaryKind kind)
 SummaryKind GridModel::groupSummary(int field) const
 {
     return field >= 0 && std::size_t(field) < m_groupSummaries.size() ? m_groupSummaries[std::size_t(field)]
-                                                                        : SummaryKind::None;
+                                                                      : SummaryKind::None;
 }
 
 // ---- building the shown rows
@@ -302,10 +299,7 @@ QVariant GridModel::groupFooterValue(int g, int field) const
 
 // ---- QAbstractItemModel
 
-int GridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_shown.rowCount();
-}
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_shown.rowCount(); }
 
 int GridModel::columnCount(const QModelIndex &parent) const
 {
@@ -368,13 +362,10 @@ QVariant GridModel::cellData(const QModelIndex &index, int role) const
     const int dsRow = datasetRow(row);
     if (dsRow >= 0) {
         switch (role) {
-        case Qt::DisplayRole:
-            return f->kind() == FieldKind::Boolean ? QVariant() : QVariant(cellText(dsRow, field));
+        case Qt::DisplayRole: return f->kind() == FieldKind::Boolean ? QVariant() : QVariant(cellText(dsRow, field));
         case Qt::EditRole:
-        case EditTextRole:
-            return f->editTextAt(dsRow);
-        case RawValueRole:
-            return m_dataset->value(dsRow, field);
+        case EditTextRole: return f->editTextAt(dsRow);
+        case RawValueRole: return m_dataset->value(dsRow, field);
         case Qt::CheckStateRole:
             if (f->kind() != FieldKind::Boolean)
                 return QVariant();
@@ -387,8 +378,7 @@ QVariant GridModel::cellData(const QModelIndex &index, int role) const
                                            ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)
                                            : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         }
-        default:
-            return QVariant();
+        default: return QVariant();
         }
     }
     switch (kind) {
@@ -413,8 +403,7 @@ QVariant GridModel::cellData(const QModelIndex &index, int role) const
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant();
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 

@@ -25,7 +25,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace ui::grid {
 
 class EditorProperties;
@@ -83,12 +82,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // Shown rows.
     RowKind rowKind(int row) const;
-    int datasetRow(int row) const;   // -1 for rows that show no dataset row
+    int datasetRow(int row) const;        // -1 for rows that show no dataset row
     int displayRow(int datasetRow) const; // -1 when not shown (filtered out, collapsed)
     int newItemRow() const { return m_shown.newItemRowVisible() ? 0 : -1; }
     bool isNewItemEditing() const { return m_shown.newItemRecord() >= 0; }
@@ -116,8 +116,8 @@ public:
     void applyPendingChanges();
 
 signals:
-    void rowsRebuilt();        // the shown rows were rebuilt (model reset)
-    void summariesChanged();   // footer and group footer values may have changed
+    void rowsRebuilt();      // the shown rows were rebuilt (model reset)
+    void summariesChanged(); // footer and group footer values may have changed
 
 private:
     void perform(RowScript script);

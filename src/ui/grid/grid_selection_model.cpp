@@ -8,8 +8,7 @@ namespace ui::grid {
 
 GridSelectionModel::GridSelectionModel(QAbstractItemModel *model, TableView *view)
     : QItemSelectionModel(model), m_view(view)
-{
-}
+{ }
 
 void GridSelectionModel::setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command)
 {
@@ -17,7 +16,8 @@ void GridSelectionModel::setCurrentIndex(const QModelIndex &index, QItemSelectio
     if (index.isValid() && cur.isValid() && index.row() != cur.row() && !m_view->canLeaveRow(cur.row(), index.row())) {
         // The selection change that accompanies this move (same event) is refused as well.
         m_refused = true;
-        QMetaObject::invokeMethod(this, [this] { m_refused = false; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_refused = false; }, Qt::QueuedConnection);
         return;
     }
     m_refused = false;

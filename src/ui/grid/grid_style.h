@@ -10,7 +10,7 @@ namespace ui::grid {
 
 struct GridStyle {
     QString name;
-    QColor color;     // background
+    QColor color; // background
     QColor textColor;
     std::optional<QFont> font;
 };

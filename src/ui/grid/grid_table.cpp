@@ -204,19 +204,12 @@ bool GridTable::handleGroupKey(QKeyEvent *event)
         return false;
     switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Right:
-        model->setExpanded(row, true);
-        return true;
+    case Qt::Key_Right: model->setExpanded(row, true); return true;
     case Qt::Key_Minus:
-    case Qt::Key_Left:
-        model->setExpanded(row, false);
-        return true;
+    case Qt::Key_Left: model->setExpanded(row, false); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        model->setExpanded(row, !model->isExpanded(row));
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: model->setExpanded(row, !model->isExpanded(row)); return true;
+    default: return false;
     }
 }
 
@@ -263,8 +256,7 @@ void GridTable::keyPressEvent(QKeyEvent *event)
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         const QString text = event->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier))
@@ -328,7 +320,8 @@ void GridTable::mouseReleaseEvent(QMouseEvent *event)
         const QModelIndex idx = indexAt(event->position().toPoint());
         if (event->button() != Qt::LeftButton || !idx.isValid() || idx != currentIndex() || state() == EditingState)
             return;
-        if (!m_view->optionsBehavior().immediateEditor || event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+        if (!m_view->optionsBehavior().immediateEditor
+            || event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
             return;
         if (!(model()->flags(idx) & Qt::ItemIsEditable) || (model()->flags(idx) & Qt::ItemIsUserCheckable))
             return;
@@ -379,8 +372,10 @@ bool GridTable::viewportEvent(QEvent *event)
             const QString text = idx.data().toString();
             const QRect r = visualRect(idx);
             const QFontMetrics fm(font());
-            const bool cut = fm.horizontalAdvance(text) > r.width() - 8
-                             || (text.contains(QLatin1Char('\n')) && fm.boundingRect(r.adjusted(4, 0, -4, 0), Qt::TextWordWrap, text).height() > r.height());
+            const bool cut =
+                fm.horizontalAdvance(text) > r.width() - 8
+                || (text.contains(QLatin1Char('\n'))
+                    && fm.boundingRect(r.adjusted(4, 0, -4, 0), Qt::TextWordWrap, text).height() > r.height());
             if (cut && !text.isEmpty()) {
                 QToolTip::showText(he->globalPos(), text, viewport(), r);
                 return true;
@@ -403,7 +398,8 @@ void GridTable::focusOutEvent(QFocusEvent *event)
         if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
             return;
         data::db::Dataset *ds = m_view->dataset();
-        if (m_view->optionsData().cancelOnExit && ds && ds->state() == data::db::DatasetState::Insert && !ds->isModified())
+        if (m_view->optionsData().cancelOnExit && ds && ds->state() == data::db::DatasetState::Insert
+            && !ds->isModified())
             ds->cancel();
     });
 }

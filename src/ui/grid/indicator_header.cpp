@@ -21,10 +21,7 @@ IndicatorHeader::IndicatorHeader(TableView *view) : QHeaderView(Qt::Vertical, vi
     setMinimumSectionSize(4);
 }
 
-QSize IndicatorHeader::sizeHint() const
-{
-    return QSize(14, QHeaderView::sizeHint().height());
-}
+QSize IndicatorHeader::sizeHint() const { return QSize(14, QHeaderView::sizeHint().height()); }
 
 void IndicatorHeader::mousePressEvent(QMouseEvent *event)
 {

@@ -14,8 +14,8 @@ namespace ui::grid {
 class TableView;
 
 struct LayoutStreamOptions {
-    bool filter = true;        // store / restore the filter and its active flag
-    bool summaries = true;     // store / restore footer and group summaries
+    bool filter = true;         // store / restore the filter and its active flag
+    bool summaries = true;      // store / restore footer and group summaries
     bool createMissing = false; // restore: create columns the stream has and the view lacks
     bool deleteExtra = false;   // restore: delete columns the view has and the stream lacks
 };
@@ -23,7 +23,8 @@ struct LayoutStreamOptions {
 class LayoutStream {
 public:
     static QByteArray store(const TableView &view, const LayoutStreamOptions &options = LayoutStreamOptions());
-    static void restore(TableView &view, const QByteArray &bytes, const LayoutStreamOptions &options = LayoutStreamOptions());
+    static void restore(TableView &view, const QByteArray &bytes,
+                        const LayoutStreamOptions &options = LayoutStreamOptions());
 
     // The view's layout as values, and applying such values (which cannot fail).
     static layout::GridLayout capture(const TableView &view, const LayoutStreamOptions &options);

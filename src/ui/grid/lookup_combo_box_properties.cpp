@@ -35,7 +35,7 @@ struct LookupComboBoxProperties::Index {
     }
 };
 
-LookupComboBoxProperties::LookupComboBoxProperties() : m_keyFieldNames(QStringLiteral("id")) {}
+LookupComboBoxProperties::LookupComboBoxProperties() : m_keyFieldNames(QStringLiteral("id")) { }
 LookupComboBoxProperties::~LookupComboBoxProperties() = default;
 LookupComboBoxProperties::LookupComboBoxProperties(const LookupComboBoxProperties &other) = default;
 LookupComboBoxProperties &LookupComboBoxProperties::operator=(const LookupComboBoxProperties &other) = default;

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <memory>
 
-
 namespace ui::grid {
 
 class LookupComboBoxProperties : public EditorProperties {

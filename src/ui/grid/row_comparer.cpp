@@ -14,11 +14,7 @@ using data::db::ColumnStore;
 
 namespace {
 
-template <typename T>
-int threeWay(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
+template <typename T> int threeWay(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 } // namespace
 
@@ -56,13 +52,9 @@ int RowComparer::compareKey(int a, int b, std::size_t k) const
             c = kc != 0 ? kc : threeWay(ua, ub);
             break;
         }
-        case ColumnStore::Slot::Real:
-            c = threeWay(realKeyAt(s, a), realKeyAt(s, b));
-            break;
+        case ColumnStore::Slot::Real: c = threeWay(realKeyAt(s, a), realKeyAt(s, b)); break;
         case ColumnStore::Slot::Int:
-        case ColumnStore::Slot::Date:
-            c = threeWay(intKeyAt(s, a), intKeyAt(s, b));
-            break;
+        case ColumnStore::Slot::Date: c = threeWay(intKeyAt(s, a), intKeyAt(s, b)); break;
         }
     }
     c = (c > 0) - (c < 0);

@@ -29,9 +29,8 @@ void rankDistinctTexts(const std::vector<QString> &texts, const std::vector<std:
         keys[i] = collationKey(texts[i]);
     std::vector<std::uint32_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return compareKeyed(keys[a], texts[a], keys[b], texts[b]) < 0;
-    });
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compareKeyed(keys[a], texts[a], keys[b], texts[b]) < 0; });
     std::vector<std::uint32_t> rankOf(texts.size());
     std::uint32_t r = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -61,7 +60,8 @@ void rankValues(std::vector<std::pair<T, std::uint32_t>> &values, std::size_t co
 
 } // namespace
 
-ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vector<int> &rows, const RankText &rankText)
+ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vector<int> &rows,
+                     const RankText &rankText)
 {
     ColumnRanks out;
     const std::size_t n = rows.size();
@@ -98,7 +98,8 @@ ColumnRanks rankRows(const data::db::Dataset &dataset, int field, const std::vec
         }
         std::vector<std::pair<QString, std::uint32_t>> keyed(distinct.size());
         for (std::size_t i = 0; i < distinct.size(); ++i)
-            keyed[i] = {collationKey(QString::fromUtf8(distinct[i].data(), qsizetype(distinct[i].size()))), std::uint32_t(i)};
+            keyed[i] = {collationKey(QString::fromUtf8(distinct[i].data(), qsizetype(distinct[i].size()))),
+                        std::uint32_t(i)};
         // Equal keys fall back to the exact text; UTF-8 bytes order as code points do.
         auto less = [&](const auto &a, const auto &b) {
             const int c = a.first.compare(b.first);

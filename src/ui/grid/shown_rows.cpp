@@ -34,10 +34,7 @@ QString ShownRows::cellText(int dsRow, int field) const
     return m_spec.cellText(dsRow, field);
 }
 
-RankText ShownRows::rankTextOf(int field) const
-{
-    return m_spec.rankText ? m_spec.rankText(field) : RankText();
-}
+RankText ShownRows::rankTextOf(int field) const { return m_spec.rankText ? m_spec.rankText(field) : RankText(); }
 
 std::vector<SortKey> ShownRows::orderKeys(const Dataset &dataset, std::size_t &groupCount) const
 {
@@ -316,9 +313,7 @@ void ShownRows::apply(RowEdit &e)
             std::rotate(b + e.first, b + e.first + 1, b + e.to);
         break;
     }
-    case RowEdit::Op::Reset:
-        m_rows = std::move(e.codes);
-        break;
+    case RowEdit::Op::Reset: m_rows = std::move(e.codes); break;
     }
     if (m_editsLeft == 0 || e.op == RowEdit::Op::Reset) {
         m_editsLeft = 0;
@@ -452,7 +447,8 @@ QString ShownRows::checkConsistency() const
         inOrder[std::size_t(r)] = 1;
     }
     std::function<QString(const std::vector<int> &, int, std::uint32_t, std::uint32_t, int)> tiles =
-        [&](const std::vector<int> &siblings, int parent, std::uint32_t begin, std::uint32_t end, int level) -> QString {
+        [&](const std::vector<int> &siblings, int parent, std::uint32_t begin, std::uint32_t end,
+            int level) -> QString {
         std::uint32_t at = begin;
         for (const int gi : siblings) {
             const Group &g = m_groups[std::size_t(gi)];
@@ -768,7 +764,9 @@ void ShownRows::attachRow(int dsRow, const RowComparer &comparer, const std::vec
     }
     // A group of the chain that starts at q stays there while an emptied sibling listed in front
     // of it at q moves on: the lists are kept in position order for the next record's search.
-    auto beginsBefore = [this](int a, int b) { return m_groups[std::size_t(a)].begin < m_groups[std::size_t(b)].begin; };
+    auto beginsBefore = [this](int a, int b) {
+        return m_groups[std::size_t(a)].begin < m_groups[std::size_t(b)].begin;
+    };
     for (const int g : chain) {
         const int p = m_groups[std::size_t(g)].parent;
         std::vector<int> &list = p < 0 ? m_topGroups : m_groups[std::size_t(p)].children;
@@ -884,7 +882,9 @@ RowScript ShownRows::diffTo(std::vector<int> candidates, int oldGroupCount, std:
         if (isCandidate(code))
             present.push_back(code);
     std::sort(present.begin(), present.end());
-    auto isPresent = [&](int code) { return !isCandidate(code) || std::binary_search(present.begin(), present.end(), code); };
+    auto isPresent = [&](int code) {
+        return !isCandidate(code) || std::binary_search(present.begin(), present.end(), code);
+    };
 
     bool ok = true;
     std::size_t i = 0, j = head;

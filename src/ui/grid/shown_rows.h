@@ -121,8 +121,8 @@ public:
 
     // ---- queries
     int rowCount() const { return int(m_rows.size()); }
-    Kind kind(int row) const;       // Data outside the rows
-    int datasetRow(int row) const;  // -1 for rows that show no dataset row
+    Kind kind(int row) const;             // Data outside the rows
+    int datasetRow(int row) const;        // -1 for rows that show no dataset row
     int displayRow(int datasetRow) const; // -1 when not shown (filtered out, collapsed)
     bool newItemRowVisible() const { return m_newItemRow; }
     int newItemRecord() const { return m_newItemDsRow; } // -1: none
@@ -192,7 +192,7 @@ private:
     std::vector<Group> m_groups;
     std::vector<int> m_topGroups;
     std::vector<int> m_groupFields; // the fields grouped by at the last rebuild (those the dataset has)
-    std::vector<int> m_rows; // >= 0 dataset row, < 0 codes above
+    std::vector<int> m_rows;        // >= 0 dataset row, < 0 codes above
     mutable std::vector<int> m_reverse;
     mutable bool m_reverseDirty = true;
     int m_recordCount = 0;

@@ -26,8 +26,7 @@ bool numberAt(const ColumnStore &s, int row, double &out)
     return true;
 }
 
-QVariant numericSummary(const ColumnStore &s, SummaryKind kind, const int *rows, std::size_t count,
-                        bool nullIgnore)
+QVariant numericSummary(const ColumnStore &s, SummaryKind kind, const int *rows, std::size_t count, bool nullIgnore)
 {
     const bool real = s.slot() == ColumnStore::Slot::Real;
     const bool plain = s.slot() != ColumnStore::Slot::Text;
@@ -89,8 +88,7 @@ QVariant computeSummary(const data::db::Dataset &dataset, int field, SummaryKind
         return QVariant(qlonglong(count));
     switch (s.slot()) {
     case ColumnStore::Slot::Int:
-    case ColumnStore::Slot::Real:
-        return numericSummary(s, kind, rows, count, nullIgnore);
+    case ColumnStore::Slot::Real: return numericSummary(s, kind, rows, count, nullIgnore);
     case ColumnStore::Slot::Date:
         if (kind == SummaryKind::Min || kind == SummaryKind::Max || kind == SummaryKind::Count) {
             bool any = false;

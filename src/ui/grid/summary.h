@@ -20,7 +20,7 @@ namespace ui::grid {
 QVariant computeSummary(const data::db::Dataset &dataset, int field, SummaryKind kind, const int *rows,
                         std::size_t count, bool nullIgnore);
 
-QString summaryKindName(SummaryKind kind);     // "Сумма", ...
+QString summaryKindName(SummaryKind kind);      // "Сумма", ...
 QString summaryKindShortName(SummaryKind kind); // prefix shown before the value
 // The value as the footer shows it: through the field's display format for numbers and dates.
 QString summaryText(const data::db::Dataset &dataset, int field, SummaryKind kind, const QVariant &value);

@@ -76,7 +76,8 @@ TableView::TableView(QWidget *parent) : QWidget(parent)
     connect(m_hScroll, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
     m_hScroll->setVisible(false);
 
-    connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) { core::guard([&] { onHeaderClicked(logical); }); });
+    connect(m_header, &QHeaderView::sectionClicked, this,
+            [this](int logical) { core::guard([&] { onHeaderClicked(logical); }); });
     connect(m_header, &QHeaderView::sectionMoved, this, [this] { core::guard([&] { onSectionMoved(); }); });
     connect(m_header, &QHeaderView::sectionResized, this,
             [this](int logical, int, int size) { core::guard([&] { onSectionResized(logical, size); }); });
@@ -144,8 +145,9 @@ void TableView::setDataset(Dataset *dataset)
     m_datasetConnections.clear();
     m_dataset = dataset;
     if (dataset) {
-        m_datasetConnections.push_back(connect(dataset, &Dataset::currentChanged, this,
-                                               [this](int row) { core::guard([&] { onDatasetCurrentChanged(row); }); }));
+        m_datasetConnections.push_back(connect(dataset, &Dataset::currentChanged, this, [this](int row) {
+            core::guard([&] { onDatasetCurrentChanged(row); });
+        }));
         m_datasetConnections.push_back(connect(dataset, &Dataset::stateChanged, this, [this] {
             m_navigator->refresh();
             m_table->verticalHeader()->viewport()->update();
@@ -256,7 +258,8 @@ void TableView::bindColumns()
         m_model->setGroupSummary(f, SummaryKind::None);
     }
     for (const auto &c : m_columns) {
-        const data::db::Field *f = fields > 0 && !c->fieldName().isEmpty() ? m_dataset->fieldByName(c->fieldName()) : nullptr;
+        const data::db::Field *f =
+            fields > 0 && !c->fieldName().isEmpty() ? m_dataset->fieldByName(c->fieldName()) : nullptr;
         c->bindField(f ? f->index() : -1);
     }
     // Only the first column of a field owns its model column.
@@ -280,7 +283,8 @@ void TableView::applyColumns()
     std::vector<int> order;
     std::vector<bool> used(std::size_t(sections), false);
     for (const auto &c : m_columns) {
-        if (c->fieldIndex() >= 0 && c->fieldIndex() < sections && !used[std::size_t(c->fieldIndex())] && columnOfField(c->fieldIndex()) == c.get()) {
+        if (c->fieldIndex() >= 0 && c->fieldIndex() < sections && !used[std::size_t(c->fieldIndex())]
+            && columnOfField(c->fieldIndex()) == c.get()) {
             used[std::size_t(c->fieldIndex())] = true;
             order.push_back(c->fieldIndex());
         }
@@ -370,9 +374,8 @@ GridModel::RowSpec TableView::makeRowSpec() const
         if (const int field = fieldOf(c); field >= 0 && c->groupIndex() < 0)
             spec.sorts.push_back(SortKey{field, c->sortOrder() == SortOrder::Descending});
     if (m_filter.isEffective()) {
-        auto matcher = std::make_shared<FilterMatcher>(m_filter, *m_dataset, [&](const QString &name) {
-            return fieldOf(columnByName(name));
-        });
+        auto matcher = std::make_shared<FilterMatcher>(
+            m_filter, *m_dataset, [&](const QString &name) { return fieldOf(columnByName(name)); });
         if (!matcher->isEmpty())
             spec.filter = matcher;
     }
@@ -502,7 +505,8 @@ std::vector<GridColumn *> TableView::sortedColumns() const
     for (const auto &c : m_columns)
         if (c->sortOrder() != SortOrder::None)
             out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](GridColumn *a, GridColumn *b) { return a->sortIndex() < b->sortIndex(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](GridColumn *a, GridColumn *b) { return a->sortIndex() < b->sortIndex(); });
     return out;
 }
 
@@ -512,7 +516,8 @@ std::vector<GridColumn *> TableView::groupedColumns() const
     for (const auto &c : m_columns)
         if (c->groupIndex() >= 0)
             out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](GridColumn *a, GridColumn *b) { return a->groupIndex() < b->groupIndex(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](GridColumn *a, GridColumn *b) { return a->groupIndex() < b->groupIndex(); });
     return out;
 }
 
@@ -660,7 +665,8 @@ void TableView::setFocusedColumn(GridColumn *column)
     const int row = std::max(0, focusedRow());
     if (row >= m_model->rowCount())
         return;
-    m_table->selectionModel()->setCurrentIndex(m_model->index(row, column->fieldIndex()), QItemSelectionModel::NoUpdate);
+    m_table->selectionModel()->setCurrentIndex(m_model->index(row, column->fieldIndex()),
+                                               QItemSelectionModel::NoUpdate);
 }
 
 std::vector<int> TableView::selectedRows() const
@@ -674,13 +680,17 @@ std::vector<int> TableView::selectedRows() const
     return rows;
 }
 
-bool TableView::canEdit() const { return m_data.editing && m_dataset && m_dataset->isOpen() && !m_dataset->isReadOnly(); }
+bool TableView::canEdit() const
+{
+    return m_data.editing && m_dataset && m_dataset->isOpen() && !m_dataset->isReadOnly();
+}
 bool TableView::canInsert() const { return m_data.inserting && canEdit(); }
 bool TableView::canAppend() const { return m_data.appending && canEdit(); }
 
 bool TableView::canDelete() const
 {
-    return m_data.deleting && m_dataset && m_dataset->isOpen() && !m_dataset->isReadOnly() && m_dataset->recordCount() > 0;
+    return m_data.deleting && m_dataset && m_dataset->isOpen() && !m_dataset->isReadOnly()
+           && m_dataset->recordCount() > 0;
 }
 
 void TableView::commitEditor()
@@ -715,7 +725,8 @@ void TableView::insertRecord()
     }
     const int column = target ? target->fieldIndex() : std::max(0, m_table->currentIndex().column());
     m_syncing = true;
-    m_table->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;
     m_table->scrollTo(m_model->index(row, column));
     m_table->setFocus();
@@ -737,14 +748,15 @@ bool TableView::deleteSelectedRecords(bool fromNavigator)
         return false;
     const bool ask = fromNavigator ? m_navButtons.confirmDelete : m_data.deletingConfirmation;
     if (ask) {
-        const QString text = dsRows.size() > 1 ? QStringLiteral("Удалить все выделенные записи?")
-                                               : QStringLiteral("Удалить запись?");
+        const QString text =
+            dsRows.size() > 1 ? QStringLiteral("Удалить все выделенные записи?") : QStringLiteral("Удалить запись?");
         if (!core::dialogs().askYesNo(QStringLiteral("Подтверждение"), text, core::MessageIcon::Question))
             return false;
     }
     if (m_table->isEditing())
         m_table->closePersistentEditor(m_table->currentIndex());
-    if (m_dataset->state() == data::db::DatasetState::Insert && dsRows.size() == 1 && dsRows.front() == m_dataset->recNo()) {
+    if (m_dataset->state() == data::db::DatasetState::Insert && dsRows.size() == 1
+        && dsRows.front() == m_dataset->recNo()) {
         m_dataset->cancel();
         return true;
     }
@@ -963,7 +975,8 @@ void TableView::showValueFilter(GridColumn *column)
     auto *popup = new ValueFilterPopup(this, column);
     QRect r = m_header->filterButtonRect(column->fieldIndex());
     if (!r.isValid())
-        r = QRect(m_header->sectionViewportPosition(column->fieldIndex()), 0, m_header->sectionSize(column->fieldIndex()), m_header->height());
+        r = QRect(m_header->sectionViewportPosition(column->fieldIndex()), 0,
+                  m_header->sectionSize(column->fieldIndex()), m_header->height());
     popup->move(m_header->viewport()->mapToGlobal(QPoint(r.left(), m_header->height())));
     popup->show();
 }

@@ -110,7 +110,7 @@ public:
     QString footerSummaryText(const GridColumn *column) const;
 
     // ---- records and focus
-    int focusedRow() const;           // shown row of the focus, -1 when none
+    int focusedRow() const; // shown row of the focus, -1 when none
     void setFocusedRow(int row);
     GridColumn *focusedColumn() const;
     void setFocusedColumn(GridColumn *column);
@@ -186,7 +186,7 @@ public:
     void setColumnDrag(ColumnDrag *drag);
 
 signals:
-    void columnsChanged();       // added, removed, moved, resized, shown or hidden
+    void columnsChanged(); // added, removed, moved, resized, shown or hidden
     void filterChanged();
     void sortingChanged();
     void groupingChanged();

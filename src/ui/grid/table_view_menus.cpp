@@ -14,8 +14,8 @@ namespace ui::grid {
 
 namespace {
 
-QAction *menuAction(QMenu *menu, const char *name, const QString &text, std::function<void()> fn, bool checkable = false,
-                   bool checked = false)
+QAction *menuAction(QMenu *menu, const char *name, const QString &text, std::function<void()> fn,
+                    bool checkable = false, bool checked = false)
 {
     QAction *a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
@@ -30,8 +30,8 @@ QAction *menuAction(QMenu *menu, const char *name, const QString &text, std::fun
 void addSummaryActions(QMenu *menu, TableView *view, GridColumn *column, bool group)
 {
     const data::db::Dataset *ds = view->dataset();
-    const bool numeric = ds && column && column->fieldIndex() >= 0
-                         && data::db::isNumericKind(ds->field(column->fieldIndex())->kind());
+    const bool numeric =
+        ds && column && column->fieldIndex() >= 0 && data::db::isNumericKind(ds->field(column->fieldIndex())->kind());
     const SummaryKind current = column ? (group ? column->groupSummary() : column->footerSummary()) : SummaryKind::None;
     auto *actions = new QActionGroup(menu);
     const struct {
@@ -71,13 +71,16 @@ QMenu *TableView::createHeaderMenu(GridColumn *column, QWidget *parent)
     auto *menu = new QMenu(parent ? parent : this);
     menu->setObjectName(QStringLiteral("headerMenu"));
     if (column && m_customize.columnSorting) {
-        menuAction(menu, "actionSortAscending", QStringLiteral("Сортировать по возрастанию"),
-                  [this, column] { sortBy(column, SortOrder::Ascending); }, true,
-                  column->sortOrder() == SortOrder::Ascending);
-        menuAction(menu, "actionSortDescending", QStringLiteral("Сортировать по убыванию"),
-                  [this, column] { sortBy(column, SortOrder::Descending); }, true,
-                  column->sortOrder() == SortOrder::Descending);
-        QAction *clear = menuAction(menu, "actionClearSorting", QStringLiteral("Очистить сортировку"), [this] { clearSorting(); });
+        menuAction(
+            menu, "actionSortAscending", QStringLiteral("Сортировать по возрастанию"),
+            [this, column] { sortBy(column, SortOrder::Ascending); }, true,
+            column->sortOrder() == SortOrder::Ascending);
+        menuAction(
+            menu, "actionSortDescending", QStringLiteral("Сортировать по убыванию"),
+            [this, column] { sortBy(column, SortOrder::Descending); }, true,
+            column->sortOrder() == SortOrder::Descending);
+        QAction *clear =
+            menuAction(menu, "actionClearSorting", QStringLiteral("Очистить сортировку"), [this] { clearSorting(); });
         clear->setEnabled(!sortedColumns().empty());
         menu->addSeparator();
     }
@@ -85,26 +88,29 @@ QMenu *TableView::createHeaderMenu(GridColumn *column, QWidget *parent)
         if (column) {
             if (column->groupIndex() < 0)
                 menuAction(menu, "actionGroupByColumn", QStringLiteral("Группировать по этому столбцу"),
-                          [this, column] { groupBy(column); });
+                           [this, column] { groupBy(column); });
             else
-                menuAction(menu, "actionUngroup", QStringLiteral("Разгруппировать"), [column] { column->setGroupIndex(-1); });
+                menuAction(menu, "actionUngroup", QStringLiteral("Разгруппировать"),
+                           [column] { column->setGroupIndex(-1); });
         }
-        menuAction(menu, "actionGroupByBox", QStringLiteral("Область группировки"),
-                  [this] {
-                      ViewOptions o = m_view;
-                      o.groupByBox = !o.groupByBox;
-                      setOptionsView(o);
-                  },
-                  true, m_view.groupByBox);
+        menuAction(
+            menu, "actionGroupByBox", QStringLiteral("Область группировки"),
+            [this] {
+                ViewOptions o = m_view;
+                o.groupByBox = !o.groupByBox;
+                setOptionsView(o);
+            },
+            true, m_view.groupByBox);
         menu->addSeparator();
     }
-    menuAction(menu, "actionFooter", QStringLiteral("Подвал"),
-              [this] {
-                  ViewOptions o = m_view;
-                  o.footer = !o.footer;
-                  setOptionsView(o);
-              },
-              true, m_view.footer);
+    menuAction(
+        menu, "actionFooter", QStringLiteral("Подвал"),
+        [this] {
+            ViewOptions o = m_view;
+            o.footer = !o.footer;
+            setOptionsView(o);
+        },
+        true, m_view.footer);
     QMenu *groupFooters = menu->addMenu(QStringLiteral("Итоги групп"));
     groupFooters->setObjectName(QStringLiteral("menuGroupFooters"));
     auto *modes = new QActionGroup(groupFooters);
@@ -131,17 +137,20 @@ QMenu *TableView::createHeaderMenu(GridColumn *column, QWidget *parent)
     menu->addSeparator();
     if (m_customize.columnHiding) {
         if (column)
-            menuAction(menu, "actionRemoveColumn", QStringLiteral("Удалить этот столбец"), [column] { column->setVisible(false); });
+            menuAction(menu, "actionRemoveColumn", QStringLiteral("Удалить этот столбец"),
+                       [column] { column->setVisible(false); });
         menuAction(menu, "actionColumnChooser", QStringLiteral("Выбор столбцов"), [this] { showColumnChooser(); });
         menu->addSeparator();
     }
     if (column)
         menuAction(menu, "actionBestFit", QStringLiteral("Оптимальная ширина"), [column] { column->applyBestFit(); });
-    menuAction(menu, "actionBestFitAll", QStringLiteral("Оптимальная ширина (все столбцы)"), [this] { applyBestFit(); });
+    menuAction(menu, "actionBestFitAll", QStringLiteral("Оптимальная ширина (все столбцы)"),
+               [this] { applyBestFit(); });
     if (column && m_customize.columnFiltering) {
         menu->addSeparator();
         menuAction(menu, "actionFilter", QStringLiteral("Фильтр..."), [this, column] { showFilterDialog(column); });
-        QAction *clear = menuAction(menu, "actionClearFilter", QStringLiteral("Очистить фильтр"), [this] { clearFilter(); });
+        QAction *clear =
+            menuAction(menu, "actionClearFilter", QStringLiteral("Очистить фильтр"), [this] { clearFilter(); });
         clear->setEnabled(!m_filter.isEmpty());
     }
     return menu;
@@ -174,25 +183,28 @@ QMenu *TableView::createGroupRowMenu(int row, QWidget *parent)
     const auto grouped = groupedColumns();
     if (level >= 0 && std::size_t(level) < grouped.size()) {
         GridColumn *column = grouped[std::size_t(level)];
-        menuAction(menu, "actionSortGroupsAscending", QStringLiteral("Сортировать группы по возрастанию"),
-                  [column] { column->setSortOrder(SortOrder::Ascending); }, true,
-                  column->sortOrder() != SortOrder::Descending);
-        menuAction(menu, "actionSortGroupsDescending", QStringLiteral("Сортировать группы по убыванию"),
-                  [column] { column->setSortOrder(SortOrder::Descending); }, true,
-                  column->sortOrder() == SortOrder::Descending);
+        menuAction(
+            menu, "actionSortGroupsAscending", QStringLiteral("Сортировать группы по возрастанию"),
+            [column] { column->setSortOrder(SortOrder::Ascending); }, true,
+            column->sortOrder() != SortOrder::Descending);
+        menuAction(
+            menu, "actionSortGroupsDescending", QStringLiteral("Сортировать группы по убыванию"),
+            [column] { column->setSortOrder(SortOrder::Descending); }, true,
+            column->sortOrder() == SortOrder::Descending);
         menu->addSeparator();
         menuAction(menu, "actionUngroup", QStringLiteral("Разгруппировать по этому столбцу"),
-                  [column] { column->setGroupIndex(-1); });
+                   [column] { column->setGroupIndex(-1); });
     }
     menuAction(menu, "actionClearGrouping", QStringLiteral("Очистить группировку"), [this] { clearGrouping(); });
     menu->addSeparator();
-    menuAction(menu, "actionGroupByBox", QStringLiteral("Область группировки"),
-              [this] {
-                  ViewOptions o = m_view;
-                  o.groupByBox = !o.groupByBox;
-                  setOptionsView(o);
-              },
-              true, m_view.groupByBox);
+    menuAction(
+        menu, "actionGroupByBox", QStringLiteral("Область группировки"),
+        [this] {
+            ViewOptions o = m_view;
+            o.groupByBox = !o.groupByBox;
+            setOptionsView(o);
+        },
+        true, m_view.groupByBox);
     return menu;
 }
 

@@ -20,9 +20,6 @@ int compareKeyed(const QString &keyA, QStringView a, const QString &keyB, QStrin
     return a.compare(b);
 }
 
-int compareText(QStringView a, QStringView b)
-{
-    return compareKeyed(collationKey(a), a, collationKey(b), b);
-}
+int compareText(QStringView a, QStringView b) { return compareKeyed(collationKey(a), a, collationKey(b), b); }
 
 } // namespace ui::grid

@@ -11,7 +11,8 @@ QWidget *TextEditProperties::createEditor(QWidget *parent, const data::db::Field
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("textEditor"));
     edit->setFrame(false);
-    const int size = m_maxLength > 0 ? m_maxLength : (field && field->kind() == data::db::FieldKind::Text ? field->size() : 0);
+    const int size =
+        m_maxLength > 0 ? m_maxLength : (field && field->kind() == data::db::FieldKind::Text ? field->size() : 0);
     if (size > 0)
         edit->setMaxLength(size);
     return edit;

@@ -83,9 +83,7 @@ void ValueFilterPopup::choose(QListWidgetItem *item)
         const int kind = item->data(Qt::UserRole).toInt();
         const bool add = QApplication::keyboardModifiers() & Qt::ControlModifier;
         switch (kind) {
-        case All:
-            f.removeColumn(m_columnName);
-            break;
+        case All: f.removeColumn(m_columnName); break;
         case Custom:
             close();
             m_view->showFilterDialog(column);

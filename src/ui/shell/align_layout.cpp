@@ -67,8 +67,7 @@ void AlignLayout::setGeometry(const QRect &rect)
                 w->setGeometry(rest.right() - wd + 1, rest.top(), wd, rest.height());
                 rest.setRight(rest.right() - wd);
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
@@ -14,9 +14,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
         QEvent *event;
         bool handled;
     } delivery{receiver, event, false};
-    core::guard([this, &delivery] {
-        delivery.handled = QApplication::notify(delivery.receiver, delivery.event);
-    });
+    core::guard([this, &delivery] { delivery.handled = QApplication::notify(delivery.receiver, delivery.event); });
     return delivery.handled;
 }
 

@@ -53,20 +53,21 @@ void TFmain::buildCommandSet()
                                open("bo_02"));
     ActionOO_vidyuslugi = makeAction("ActionOO_vidyuslugi", QStringLiteral("Виды членства"),
                                      QStringLiteral("Редактирование списка видов членства"), open("bo_03"));
-    ActionOO_factyuslug = makeAction("ActionOO_factyuslug", QStringLiteral("Привлечение членов (взносов)"), QString(),
-                                     open("bo_04"));
+    ActionOO_factyuslug =
+        makeAction("ActionOO_factyuslug", QStringLiteral("Привлечение членов (взносов)"), QString(), open("bo_04"));
     ActionOO_analiz1 = makeAction("ActionOO_analiz1", QStringLiteral("Аналитика"),
                                   QStringLiteral("Сводная таблица по фактам услуг"), open("bo_05"));
     // The parameter editor arrives with its own screen; until then the command is not offered.
     ActionEditObjects = makeAction("ActionEditObjects", QStringLiteral("Редактор свойств"), QString(), [] {});
     ActionEditObjects->setEnabled(false);
-    ActionPrint = makeAction("ActionPrint", QStringLiteral("Печать"), QStringLiteral("Печать"),
-                             [this] { ActionPrintExecute(); });
+    ActionPrint =
+        makeAction("ActionPrint", QStringLiteral("Печать"), QStringLiteral("Печать"), [this] { ActionPrintExecute(); });
     ActionRefresh = makeAction("ActionRefresh", QStringLiteral("Refresh"), QStringLiteral("Обновить данные"),
                                [this] { ActionRefreshExecute(); });
     ActionRefresh->setVisible(false);
-    ActionExportToExcel = makeAction("ActionExportToExcel", QStringLiteral("Excel"),
-                                     QStringLiteral("Экспортировать в Excel"), [this] { ActionExportToExcelExecute(); });
+    ActionExportToExcel =
+        makeAction("ActionExportToExcel", QStringLiteral("Excel"), QStringLiteral("Экспортировать в Excel"),
+                   [this] { ActionExportToExcelExecute(); });
     ActionExportToHTML = makeAction("ActionExportToHTML", QStringLiteral("HTML"),
                                     QStringLiteral("Экспортировать в HTML"), [this] { ActionExportToHTMLExecute(); });
     ActionExportToXLSX = makeAction("ActionExportToXLSX", QStringLiteral("Excel 2007+ (XLSX)"),
@@ -185,7 +186,8 @@ void TFmain::buildCommandSet()
 bool TFmain::eventFilter(QObject *watched, QEvent *event)
 {
     // cxMRUEdit1KeyDown: Escape hands the focus to the object grid; the key goes on as usual.
-    if (event->type() == QEvent::KeyPress && (watched == cxMRUEdit1 || (cxMRUEdit1 && watched == cxMRUEdit1->lineEdit()))) {
+    if (event->type() == QEvent::KeyPress
+        && (watched == cxMRUEdit1 || (cxMRUEdit1 && watched == cxMRUEdit1->lineEdit()))) {
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && ObjectsGrid)
             ObjectsGrid->setFocus(Qt::OtherFocusReason);
     }

@@ -19,8 +19,7 @@ public:
     ComponentOwner &operator=(const ComponentOwner &) = delete;
     ~ComponentOwner() { freeAll(); }
 
-    template <class T>
-    T *adopt(std::unique_ptr<T> component)
+    template <class T> T *adopt(std::unique_ptr<T> component)
     {
         T *raw = component.release();
         m_components.push_back(QPointer<QObject>(raw));

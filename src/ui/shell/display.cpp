@@ -55,8 +55,7 @@ script::Value Tdisplay::invoke(int id, script::InvokeKind kind, std::span<script
         expectArgs(args, 1);
         updateprogress(script::conv::toLong(args[0], locale));
         return {};
-    default:
-        throw script::ScriptError(script::err::NotSupported);
+    default: throw script::ScriptError(script::err::NotSupported);
     }
 }
 

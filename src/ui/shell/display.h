@@ -13,7 +13,7 @@ class StatusBar;
 
 class Tdisplay : public script::HostObject {
 public:
-    explicit Tdisplay(StatusBar *statusBar) : m_statusBar(statusBar) {}
+    explicit Tdisplay(StatusBar *statusBar) : m_statusBar(statusBar) { }
 
     QString typeName() const override { return QStringLiteral("display"); }
     int memberId(const QString &name) const override;

@@ -28,7 +28,7 @@ std::unique_ptr<layout::StoredGridView> handleOf(grid::TableView *view)
 }
 } // namespace
 
-TGridViewStore::TGridViewStore(QWidget *ownerForm, QObject *parent) : QObject(parent), m_ownerForm(ownerForm) {}
+TGridViewStore::TGridViewStore(QWidget *ownerForm, QObject *parent) : QObject(parent), m_ownerForm(ownerForm) { }
 
 TGridViewStore::~TGridViewStore()
 {
@@ -99,7 +99,8 @@ void TGridViewStore::Load()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        throw core::Error(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
     m_storeList->Clear();
     try {
         m_storeList->LoadFromStream(file);
@@ -128,7 +129,8 @@ void TGridViewStore::Save()
     // Written beside and renamed over the old file: a failure never leaves half a store behind.
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
-        throw core::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(name), file.errorString()));
+        throw core::Error(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(name), file.errorString()));
     if (file.write(buffer.data()) != buffer.data().size() || !file.commit())
         throw core::Error(QStringLiteral("Stream write error"));
 }

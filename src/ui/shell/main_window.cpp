@@ -141,8 +141,8 @@ void TFmain::buildComponents()
     PanelDetailVGrids->resize(240, 200);
     PanelObjectLists->addControl(PanelDetailVGrids, Align::Right);
 
-    SplitterObjectsGrid = new Splitter(QStringLiteral("SplitterObjectsGrid"), Align::Right, PanelDetailVGrids,
-                                       PanelObjectLists);
+    SplitterObjectsGrid =
+        new Splitter(QStringLiteral("SplitterObjectsGrid"), Align::Right, PanelDetailVGrids, PanelObjectLists);
     PanelObjectLists->addControl(SplitterObjectsGrid, Align::Right);
 
     ObjectsGrid = new grid::GridControl(PanelObjectLists);
@@ -206,7 +206,8 @@ void TFmain::FormCreate()
 
     ViewStore = std::make_unique<TGridViewStore>(this);
     ViewStore->SetFolder(core::programFolder());
-    connect(m_workspace.get(), &ObjectWorkspace::objectOpened, this, [this] { core::guard([this] { attachViewStore(); }); });
+    connect(m_workspace.get(), &ObjectWorkspace::objectOpened, this,
+            [this] { core::guard([this] { attachViewStore(); }); });
 
     SetupPanels();
 
@@ -286,9 +287,9 @@ void TFmain::resetProgress()
     DisplayProgress->hide();
 }
 
-void TFmain::LockTypeRows(bool) {}
-void TFmain::setCardGridMode(bool) {}
-void TFmain::applyDataTypeRows() {}
+void TFmain::LockTypeRows(bool) { }
+void TFmain::setCardGridMode(bool) { }
+void TFmain::applyDataTypeRows() { }
 
 void TFmain::SetupPanels(QWidget *container)
 {
@@ -337,10 +338,7 @@ void TFmain::ApplicationEvents1Exception(const QString &message)
     log.write(core::ErrorLog::record(when, message));
 }
 
-void TFmain::SBarPanels3Click()
-{
-    core::dialogs().showMessage(kErrorCaption, LastErrorText, core::MessageIcon::Error);
-}
+void TFmain::SBarPanels3Click() { core::dialogs().showMessage(kErrorCaption, LastErrorText, core::MessageIcon::Error); }
 
 bool TFmain::event(QEvent *event)
 {

@@ -99,8 +99,7 @@ private:
 
     void buildComponents();
     void buildCommandSet();
-    QAction *makeAction(const char *name, const QString &caption, const QString &hint,
-                        std::function<void()> execute);
+    QAction *makeAction(const char *name, const QString &caption, const QString &hint, std::function<void()> execute);
 
     // The command set: about, help, refresh, idle processing, the error handler and indicator.
     void ActionShowAboutExecute();
@@ -139,8 +138,8 @@ private:
     // Loads the store file and switches the store on, also when the file cannot be read whole.
     void loadViewStore();
 
-    QToolBar *ShowObjects;  // toolbar "Объекты"
-    QToolBar *EditObjects;  // toolbar "Свойства"
+    QToolBar *ShowObjects; // toolbar "Объекты"
+    QToolBar *EditObjects; // toolbar "Свойства"
     Panel *syspanel;
     Panel *ViewPanel;
     NavBar *dxNavBar1;
@@ -179,11 +178,11 @@ private:
     QAction *ActionExportToCSV;
     QAction *ShowHelp;
     // Toolbar "Объекты".
-    QComboBox *cxMRUEdit1;       // the view chooser
-    QToolButton *dxBarSubItem3;  // "Экспорт"
+    QComboBox *cxMRUEdit1;      // the view chooser
+    QToolButton *dxBarSubItem3; // "Экспорт"
     QToolButton *dxBarUserFunctionsButton;
-    QMenu *dxBarUserFunctions;   // "Команды"
-    QToolButton *dxBarButton3;   // about, with the help drop-down
+    QMenu *dxBarUserFunctions; // "Команды"
+    QToolButton *dxBarButton3; // about, with the help drop-down
     QMenu *dxBarPopupMenuHelp;
     // Toolbar "Свойства": the navigator of the field definitions.
     QAction *dxBarDBNavInsert1;

@@ -10,15 +10,13 @@
 namespace ui {
 
 namespace {
-const char *kHeaderStyle =
-    "QToolButton { border: none; border-radius: 3px; padding: 4px 6px; text-align: left;"
-    " font-weight: bold; color: #1c3f7a;"
-    " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #ffffff, stop:1 #c6d3f7); }"
-    "QToolButton:hover { color: #3d6ad6; }";
-const char *kItemStyle =
-    "QLabel { color: #1f4fb8; background: transparent; }"
-    "QLabel:hover { color: #3d7cff; text-decoration: underline; }"
-    "QLabel:disabled { color: gray; }";
+const char *kHeaderStyle = "QToolButton { border: none; border-radius: 3px; padding: 4px 6px; text-align: left;"
+                           " font-weight: bold; color: #1c3f7a;"
+                           " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #ffffff, stop:1 #c6d3f7); }"
+                           "QToolButton:hover { color: #3d6ad6; }";
+const char *kItemStyle = "QLabel { color: #1f4fb8; background: transparent; }"
+                         "QLabel:hover { color: #3d7cff; text-decoration: underline; }"
+                         "QLabel:disabled { color: gray; }";
 } // namespace
 
 NavBarGroup::NavBarGroup(const QString &name, const QString &caption, QWidget *parent) : QFrame(parent)
@@ -103,7 +101,8 @@ void NavBarItem::mouseReleaseEvent(QMouseEvent *event)
 
 void NavBarItem::keyPressEvent(QKeyEvent *event)
 {
-    if (m_action && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (m_action
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         m_action->trigger();
         return;
     }
@@ -114,7 +113,8 @@ NavBar::NavBar(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("dxNavBar1"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#dxNavBar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7ba2e7, stop:1 #6375d6); }"));
+    setStyleSheet(QStringLiteral(
+        "#dxNavBar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7ba2e7, stop:1 #6375d6); }"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 8);
     m_layout->setSpacing(0);

@@ -61,8 +61,10 @@ TableView *makeTableViewTemplate(QWidget *owner)
     TableViewStyles styles = view->styles();
     styles.contentEven = GridStyle{QStringLiteral("aStyleGridContentEven"), QColor(249, 249, 236), QColor(), {}};
     styles.contentOdd = GridStyle{QStringLiteral("aStyleGridContentOdd"), QColor(239, 234, 214), QColor(), {}};
-    styles.newItemRowInfoText = GridStyle{QStringLiteral("aStyleNewItemRow"), owner->palette().color(QPalette::Base),
-                                          owner->palette().color(QPalette::Text), {}};
+    styles.newItemRowInfoText = GridStyle{QStringLiteral("aStyleNewItemRow"),
+                                          owner->palette().color(QPalette::Base),
+                                          owner->palette().color(QPalette::Text),
+                                          {}};
     view->setStyles(styles);
     return view;
 }

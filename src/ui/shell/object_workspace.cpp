@@ -112,8 +112,7 @@ void ObjectWorkspace::OpenObject(const QString &name)
         // Re-reading the rows of an open object: a failure keeps the rows it had.
         try {
             object->Query.refresh();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     Q_ASSERT(level->gridView());
     // Fitted before the level becomes active: activating it lets the view store take the built

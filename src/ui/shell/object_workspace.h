@@ -41,15 +41,15 @@ class ObjectWorkspace : public QObject {
 public:
     // The window's widgets the workspace drives; none may be null, all outlive the workspace.
     struct Widgets {
-        Panel *page = nullptr;                    // PanelObjectLists: the workspace's work panel
-        QLabel *currentLevel = nullptr;           // LabelCurrentLevel: the active object's caption
-        grid::GridControl *grid = nullptr;        // ObjectsGrid: one level per open object
-        Panel *detailPanel = nullptr;             // PanelDetailVGrids: the active object's card
-        grid::TableView *viewTemplate = nullptr;  // TableViewTemplate: settings every view copies
-        QMenu *commands = nullptr;                // "Команды": one button per user command
-        QToolBar *objectsBar = nullptr;           // "Объекты": shown with the workspace
-        QToolBar *propertiesBar = nullptr;        // "Свойства": hidden with the workspace
-        QWidget *focusOnClose = nullptr;          // takes the focus from views being closed
+        Panel *page = nullptr;                   // PanelObjectLists: the workspace's work panel
+        QLabel *currentLevel = nullptr;          // LabelCurrentLevel: the active object's caption
+        grid::GridControl *grid = nullptr;       // ObjectsGrid: one level per open object
+        Panel *detailPanel = nullptr;            // PanelDetailVGrids: the active object's card
+        grid::TableView *viewTemplate = nullptr; // TableViewTemplate: settings every view copies
+        QMenu *commands = nullptr;               // "Команды": one button per user command
+        QToolBar *objectsBar = nullptr;          // "Объекты": shown with the workspace
+        QToolBar *propertiesBar = nullptr;       // "Свойства": hidden with the workspace
+        QWidget *focusOnClose = nullptr;         // takes the focus from views being closed
     };
 
     explicit ObjectWorkspace(const Widgets &widgets, QObject *parent = nullptr);

@@ -53,8 +53,9 @@ QString QtDialogService::qtFilter(const QString &filter)
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         // Qt reads the patterns from the parentheses of the description.
-        entries << (description.contains(QLatin1Char('(')) ? description
-                                                            : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        entries << (description.contains(QLatin1Char('('))
+                        ? description
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     if (parts.size() % 2 == 1 && !parts.last().isEmpty())
         entries << parts.last();
@@ -63,8 +64,8 @@ QString QtDialogService::qtFilter(const QString &filter)
 
 bool QtDialogService::askYesNo(const QString &caption, const QString &text, core::MessageIcon icon)
 {
-    QMessageBox box(boxIcon(icon), captionOrTitle(caption), displayText(text),
-                    QMessageBox::Yes | QMessageBox::No, owner());
+    QMessageBox box(boxIcon(icon), captionOrTitle(caption), displayText(text), QMessageBox::Yes | QMessageBox::No,
+                    owner());
     box.setDefaultButton(QMessageBox::Yes);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));

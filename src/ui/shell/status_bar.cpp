@@ -36,10 +36,9 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     m_progress = new QProgressBar(m_container1);
     m_progress->setObjectName(QStringLiteral("DisplayProgress"));
     m_progress->setTextVisible(false);
-    m_progress->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #7a8da8; background: white; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-        " stop:0 #0000ff, stop:1 #87ceeb); }"));
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #7a8da8; background: white; }"
+                                             "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                             " stop:0 #0000ff, stop:1 #87ceeb); }"));
     box->addWidget(m_progress);
     m_progress->hide();
 
@@ -65,10 +64,7 @@ QWidget *StatusBar::panel(int index) const
     }
 }
 
-QLabel *StatusBar::textPanel(int index) const
-{
-    return index == 0 ? m_text0 : index == 2 ? m_text2 : nullptr;
-}
+QLabel *StatusBar::textPanel(int index) const { return index == 0 ? m_text0 : index == 2 ? m_text2 : nullptr; }
 
 QString StatusBar::panelText(int index) const
 {

@@ -55,8 +55,9 @@ void ViewStoreTableView::applyFooterFlags(qint32 flags)
 {
     grid::ViewOptions o = m_view->optionsView();
     o.footer = core::HasFlags(flags, layout::TMemViewStore::kFooter);
-    o.groupFooters = core::HasFlags(flags, layout::TMemViewStore::kGroupFooters) ? grid::GroupFootersMode::VisibleWhenExpanded
-                                                                                : grid::GroupFootersMode::Invisible;
+    o.groupFooters = core::HasFlags(flags, layout::TMemViewStore::kGroupFooters)
+                         ? grid::GroupFootersMode::VisibleWhenExpanded
+                         : grid::GroupFootersMode::Invisible;
     m_view->setOptionsView(o);
 }
 

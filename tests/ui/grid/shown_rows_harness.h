@@ -103,7 +103,11 @@ struct ShownRowsHarness {
             if (!fits) {
                 if (fault.isEmpty())
                     fault = QStringLiteral("edit %1 (%2, %3, %4) does not fit %5 rows")
-                                .arg(int(e.op)).arg(e.first).arg(e.last).arg(e.to).arg(n);
+                                .arg(int(e.op))
+                                .arg(e.first)
+                                .arg(e.last)
+                                .arg(e.to)
+                                .arg(n);
                 RowEdit reset; // an empty reset leaves nothing half done
                 rows.apply(reset);
                 perform(rows.rebuild(&ds), false);
@@ -151,7 +155,8 @@ struct ShownRowsHarness {
             case ShownRows::Kind::Group:
             case ShownRows::Kind::GroupFooter:
                 out << QStringLiteral("%1 %2 \"%3\" (%4)%5")
-                           .arg(r.kind(i) == ShownRows::Kind::Group ? QStringLiteral("group") : QStringLiteral("footer"))
+                           .arg(r.kind(i) == ShownRows::Kind::Group ? QStringLiteral("group")
+                                                                    : QStringLiteral("footer"))
                            .arg(r.groupLevel(g))
                            .arg(r.groupText(g))
                            .arg(r.groupEnd(g) - r.groupBegin(g))
@@ -177,7 +182,8 @@ struct ShownRowsHarness {
             reference.apply(e);
         const QStringList a = describe(rows), b = describe(reference);
         if (a != b)
-            return QStringLiteral("row by row:\n%1\nrebuilt:\n%2").arg(a.join(QLatin1Char('\n')), b.join(QLatin1Char('\n')));
+            return QStringLiteral("row by row:\n%1\nrebuilt:\n%2")
+                .arg(a.join(QLatin1Char('\n')), b.join(QLatin1Char('\n')));
         if (rows.order() != reference.order())
             return QStringLiteral("the order differs from a rebuilt one");
         return QString();

@@ -64,23 +64,24 @@ struct Fixture {
         conn.open(path);
         conn.execute(QStringLiteral("create table kinds(id INTEGER PRIMARY KEY, title varchar(30))"));
         conn.execute(QStringLiteral("insert into kinds values(1,'Полный'),(2,'Льготный'),(3,'Почётный')"));
-        conn.execute(QStringLiteral("create table people(id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(40), "
-                                    "city varchar(30), amount float, born datetime, active bit, kind integer, note memo)"));
-        conn.execute(QStringLiteral(
-            "insert into people(name,city,amount,born,active,kind,note) values"
-            "('Иванов','Москва',100.5,'1980-01-02',1,1,'первая'),"
-            "('петров','Тверь',20,'1975-05-06',0,2,NULL),"
-            "('Ёлкин','Москва',NULL,'1990-03-04',1,3,'длинный текст'),"
-            "('Елисеев','Казань',300,NULL,0,1,NULL),"
-            "('Жуков','Тверь',50,'2000-12-31',1,2,NULL),"
-            "('абрамов','Москва',10,'1985-07-08',0,NULL,NULL)"));
+        conn.execute(
+            QStringLiteral("create table people(id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(40), "
+                           "city varchar(30), amount float, born datetime, active bit, kind integer, note memo)"));
+        conn.execute(QStringLiteral("insert into people(name,city,amount,born,active,kind,note) values"
+                                    "('Иванов','Москва',100.5,'1980-01-02',1,1,'первая'),"
+                                    "('петров','Тверь',20,'1975-05-06',0,2,NULL),"
+                                    "('Ёлкин','Москва',NULL,'1990-03-04',1,3,'длинный текст'),"
+                                    "('Елисеев','Казань',300,NULL,0,1,NULL),"
+                                    "('Жуков','Тверь',50,'2000-12-31',1,2,NULL),"
+                                    "('абрамов','Москва',10,'1985-07-08',0,NULL,NULL)"));
         kinds.setSql(QStringLiteral("select * from kinds"));
         kinds.open();
         people.setSql(QStringLiteral("select * from people"));
         people.open();
         view = std::make_unique<TableView>();
         view->setName(QStringLiteral("gv_people"));
-        tester = std::make_unique<QAbstractItemModelTester>(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester = std::make_unique<QAbstractItemModelTester>(view->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         view->setDataset(&people);
         view->createAllColumns();
         view->resize(900, 420);
@@ -120,7 +121,8 @@ struct Fixture {
     void clickHeader(const char *name, Qt::KeyboardModifiers mods = {})
     {
         GridHeader *h = view->header();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, QPoint(h->sectionViewportPosition(field(name)) + 8, h->height() / 2));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods,
+                          QPoint(h->sectionViewportPosition(field(name)) + 8, h->height() / 2));
         QCoreApplication::processEvents();
     }
     // A point inside a header section, in the header viewport's coordinates.
@@ -166,10 +168,7 @@ void enter(QWidget *widget)
     QCoreApplication::processEvents();
 }
 
-QAction *findAction(QMenu *menu, const char *name)
-{
-    return menu->findChild<QAction *>(QString::fromLatin1(name));
-}
+QAction *findAction(QMenu *menu, const char *name) { return menu->findChild<QAction *>(QString::fromLatin1(name)); }
 
 void trigger(QMenu *menu, const char *name)
 {
@@ -516,8 +515,9 @@ private slots:
                                          QStringLiteral("Иванов"), QStringLiteral("Жуков"), QStringLiteral("петров")}));
         // Numbers sort as numbers, empty values first.
         f.clickHeader("amount");
-        QCOMPARE(f.names(), (QStringList{QStringLiteral("Ёлкин"), QStringLiteral("абрамов"), QStringLiteral("петров"),
-                                         QStringLiteral("Жуков"), QStringLiteral("Иванов"), QStringLiteral("Елисеев")}));
+        QCOMPARE(f.names(),
+                 (QStringList{QStringLiteral("Ёлкин"), QStringLiteral("абрамов"), QStringLiteral("петров"),
+                              QStringLiteral("Жуков"), QStringLiteral("Иванов"), QStringLiteral("Елисеев")}));
         trigger(f.view->createHeaderMenu(f.col("amount")), "actionClearSorting");
         QCOMPARE(f.names().first(), QStringLiteral("Иванов"));
     }
@@ -545,10 +545,13 @@ private slots:
         QTest::addColumn<bool>("lookupSort");
         QTest::addColumn<int>("footers");
         QTest::addColumn<quint32>("seed");
-        QTest::newRow("two levels expanded, footers") << 2 << true << false << false << int(GroupFootersMode::Always) << 11u;
+        QTest::newRow("two levels expanded, footers")
+            << 2 << true << false << false << int(GroupFootersMode::Always) << 11u;
         QTest::newRow("one level collapsed") << 1 << false << false << false << int(GroupFootersMode::Invisible) << 12u;
-        QTest::newRow("sorted and filtered only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << 13u;
-        QTest::newRow("new-item row") << 1 << true << true << false << int(GroupFootersMode::VisibleWhenExpanded) << 14u;
+        QTest::newRow("sorted and filtered only")
+            << 0 << true << false << false << int(GroupFootersMode::Invisible) << 13u;
+        QTest::newRow("new-item row") << 1 << true << true << false << int(GroupFootersMode::VisibleWhenExpanded)
+                                      << 14u;
         QTest::newRow("sorted by lookup text") << 1 << true << false << true << int(GroupFootersMode::Invisible) << 15u;
     }
     void rowByRowMatchesRebuild()
@@ -596,10 +599,11 @@ private slots:
         QSignalSpy resets(m, &QAbstractItemModel::modelReset);
 
         const QStringList names{QStringLiteral("Белов"), QStringLiteral("белов"), QStringLiteral("Ёжиков"),
-                                QStringLiteral("Ежов"), QStringLiteral("Яшин"), QStringLiteral("Аксёнов")};
+                                QStringLiteral("Ежов"),  QStringLiteral("Яшин"),  QStringLiteral("Аксёнов")};
         const QStringList cities{QStringLiteral("Москва"), QStringLiteral("Тверь"), QStringLiteral("Омск"),
                                  QStringLiteral("Сочи"), QString()};
-        const QList<QVariant> amounts{QVariant(), QVariant(5.0), QVariant(10.0), QVariant(20.5), QVariant(1.0), QVariant(300.0)};
+        const QList<QVariant> amounts{QVariant(),     QVariant(5.0), QVariant(10.0),
+                                      QVariant(20.5), QVariant(1.0), QVariant(300.0)};
         auto pick = [&](const auto &list) { return list.at(qsizetype(rng.bounded(quint32(list.size())))); };
         auto setRandomFields = [&](int count) {
             for (int i = 0; i < count; ++i) {
@@ -612,7 +616,10 @@ private slots:
                 }
                 case 2: f.people.setFieldValue(f.field("amount"), pick(amounts)); break;
                 case 3: f.people.setFieldValue(f.field("active"), rng.bounded(2) == 1); break;
-                default: f.people.setFieldValue(f.field("kind"), rng.bounded(4) == 0 ? QVariant() : QVariant(rng.bounded(1, 4))); break;
+                default:
+                    f.people.setFieldValue(f.field("kind"),
+                                           rng.bounded(4) == 0 ? QVariant() : QVariant(rng.bounded(1, 4)));
+                    break;
                 }
             }
         };
@@ -684,17 +691,20 @@ private slots:
             reference.setDataset(&f.people);
             const QByteArray context = QStringLiteral("step %1: %2").arg(step).arg(what).toUtf8();
             const QString inconsistency = m->shownRows().checkConsistency();
-            QVERIFY2(inconsistency.isEmpty(), qPrintable(QString::fromUtf8(context) + QLatin1Char(' ') + inconsistency));
+            QVERIFY2(inconsistency.isEmpty(),
+                     qPrintable(QString::fromUtf8(context) + QLatin1Char(' ') + inconsistency));
             if (describeRows(*m) != describeRows(reference)) {
-                qWarning().noquote() << context << "\nrow by row:\n" << describeRows(*m).join(QLatin1Char('\n'))
-                                     << "\nrebuilt:\n" << describeRows(reference).join(QLatin1Char('\n'));
+                qWarning().noquote() << context << "\nrow by row:\n"
+                                     << describeRows(*m).join(QLatin1Char('\n')) << "\nrebuilt:\n"
+                                     << describeRows(reference).join(QLatin1Char('\n'));
                 QFAIL(context.constData());
             }
             QVERIFY2(m->orderedRows() == reference.orderedRows(), context.constData());
             for (int r = 0; r < m->rowCount(); ++r)
                 if (m->rowKind(r) == GridModel::RowKind::Data)
                     QVERIFY2(m->displayRow(m->datasetRow(r)) == r, context.constData());
-            QCOMPARE(m->summary(f.field("amount"), SummaryKind::Sum), reference.summary(f.field("amount"), SummaryKind::Sum));
+            QCOMPARE(m->summary(f.field("amount"), SummaryKind::Sum),
+                     reference.summary(f.field("amount"), SummaryKind::Sum));
         }
         QCOMPARE(resets.count(), 0);
         QVERIFY(m_errors.isEmpty());
@@ -726,7 +736,8 @@ private slots:
         QStringList items;
         for (int i = 0; i < list->count(); ++i)
             items << list->item(i)->text();
-        QCOMPARE(items.mid(4), (QStringList{QStringLiteral("Казань"), QStringLiteral("Москва"), QStringLiteral("Тверь")}));
+        QCOMPARE(items.mid(4),
+                 (QStringList{QStringLiteral("Казань"), QStringLiteral("Москва"), QStringLiteral("Тверь")}));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
         QCoreApplication::processEvents();
         QCOMPARE(f.model()->rowCount(), 3);
@@ -759,15 +770,23 @@ private slots:
                 out << QString::fromUtf8(s);
             return out;
         };
-        QTest::newRow("amount > 40") << "amount" << int(FilterOperator::Greater) << QVariant(40) << L({"Иванов", "Елисеев", "Жуков"});
-        QTest::newRow("amount <= 20") << "amount" << int(FilterOperator::LessEqual) << QVariant(20.0) << L({"петров", "абрамов"});
+        QTest::newRow("amount > 40") << "amount" << int(FilterOperator::Greater) << QVariant(40)
+                                     << L({"Иванов", "Елисеев", "Жуков"});
+        QTest::newRow("amount <= 20") << "amount" << int(FilterOperator::LessEqual) << QVariant(20.0)
+                                      << L({"петров", "абрамов"});
         QTest::newRow("amount empty") << "amount" << int(FilterOperator::IsNull) << QVariant() << L({"Ёлкин"});
-        QTest::newRow("name like") << "name" << int(FilterOperator::Like) << QVariant(QStringLiteral("%ОВ")) << L({"Иванов", "петров", "Жуков", "абрамов"});
-        QTest::newRow("name not like") << "name" << int(FilterOperator::NotLike) << QVariant(QStringLiteral("%ов")) << L({"Ёлкин", "Елисеев"});
-        QTest::newRow("name < ж") << "name" << int(FilterOperator::Less) << QVariant(QStringLiteral("ж")) << L({"Ёлкин", "Елисеев", "абрамов"});
-        QTest::newRow("born >= 1990") << "born" << int(FilterOperator::GreaterEqual) << QVariant(QDate(1990, 1, 1)) << L({"Ёлкин", "Жуков"});
-        QTest::newRow("active = true") << "active" << int(FilterOperator::Equal) << QVariant(true) << L({"Иванов", "Ёлкин", "Жуков"});
-        QTest::newRow("city <> Москва") << "city" << int(FilterOperator::NotEqual) << QVariant(QStringLiteral("Москва")) << L({"петров", "Елисеев", "Жуков"});
+        QTest::newRow("name like") << "name" << int(FilterOperator::Like) << QVariant(QStringLiteral("%ОВ"))
+                                   << L({"Иванов", "петров", "Жуков", "абрамов"});
+        QTest::newRow("name not like") << "name" << int(FilterOperator::NotLike) << QVariant(QStringLiteral("%ов"))
+                                       << L({"Ёлкин", "Елисеев"});
+        QTest::newRow("name < ж") << "name" << int(FilterOperator::Less) << QVariant(QStringLiteral("ж"))
+                                  << L({"Ёлкин", "Елисеев", "абрамов"});
+        QTest::newRow("born >= 1990") << "born" << int(FilterOperator::GreaterEqual) << QVariant(QDate(1990, 1, 1))
+                                      << L({"Ёлкин", "Жуков"});
+        QTest::newRow("active = true") << "active" << int(FilterOperator::Equal) << QVariant(true)
+                                       << L({"Иванов", "Ёлкин", "Жуков"});
+        QTest::newRow("city <> Москва") << "city" << int(FilterOperator::NotEqual) << QVariant(QStringLiteral("Москва"))
+                                        << L({"петров", "Елисеев", "Жуков"});
     }
     void filterConditions()
     {
@@ -824,7 +843,8 @@ private slots:
         QTest::mouseClick(f.table()->viewport(), Qt::LeftButton, {}, f.table()->expandButtonRect(1).center());
         QCOMPARE(f.model()->rowCount(), 6);
         QVERIFY(f.model()->isExpanded(1));
-        QCOMPARE(f.names(), (QStringList{QStringLiteral("Иванов"), QStringLiteral("Ёлкин"), QStringLiteral("абрамов")}));
+        QCOMPARE(f.names(),
+                 (QStringList{QStringLiteral("Иванов"), QStringLiteral("Ёлкин"), QStringLiteral("абрамов")}));
         // Keys on a group row.
         f.view->setFocusedRow(5); // Тверь
         QTest::keyClick(f.table(), Qt::Key_Plus);
@@ -892,7 +912,8 @@ private slots:
         const QPoint front = f.mapped(box, box->itemRect(0).topLeft() + QPoint(2, 4), hv);
         QTest::mouseMove(hv, front);
         QCOMPARE(f.view->columnDrag()->groupSlot(), 0);
-        QCOMPARE(f.view->columnDrag()->indicatorRect().left(), box->mapTo(f.view.get(), box->itemRect(0).topLeft()).x() - 5);
+        QCOMPARE(f.view->columnDrag()->indicatorRect().left(),
+                 box->mapTo(f.view.get(), box->itemRect(0).topLeft()).x() - 5);
         QTest::mouseRelease(hv, Qt::LeftButton, {}, front);
         QTest::mousePress(hv, Qt::LeftButton, {}, f.headerPoint("name"));
         const QPoint end = f.mapped(box, box->itemRect(1).topRight() + QPoint(30, 4), hv);
@@ -1039,11 +1060,11 @@ private slots:
         GridFilter filter;
         filter.addCondition(f.col("city")->name(), FilterOperator::Equal, QStringLiteral("Тверь"));
         f.view->setFilter(filter);
-        const double inTver = action == QLatin1String("actionSummarySum")       ? 70
-                              : action == QLatin1String("actionSummaryMin")     ? 20
-                              : action == QLatin1String("actionSummaryMax")     ? 50
-                              : action == QLatin1String("actionSummaryCount")   ? 2
-                                                                                : 35;
+        const double inTver = action == QLatin1String("actionSummarySum")     ? 70
+                              : action == QLatin1String("actionSummaryMin")   ? 20
+                              : action == QLatin1String("actionSummaryMax")   ? 50
+                              : action == QLatin1String("actionSummaryCount") ? 2
+                                                                              : 35;
         QCOMPARE(f.view->footerSummaryValue(f.col("amount")).toDouble(), inTver);
     }
 
@@ -1385,7 +1406,8 @@ private slots:
         QTest::newRow("signature") << 1 << QStringLiteral("Данные не являются раскладкой таблицы.");
         QTest::newRow("future version") << 2 << QStringLiteral("Раскладка таблицы версии 2 не поддерживается.");
         QTest::newRow("cut short") << 3 << QStringLiteral("Раскладка таблицы повреждена: неверная длина.");
-        QTest::newRow("byte changed") << 4 << QStringLiteral("Раскладка таблицы повреждена: контрольная сумма не сходится.");
+        QTest::newRow("byte changed") << 4
+                                      << QStringLiteral("Раскладка таблицы повреждена: контрольная сумма не сходится.");
         QTest::newRow("bytes appended") << 5 << QStringLiteral("Раскладка таблицы повреждена: неверная длина.");
     }
     void layoutStreamDamaged()
@@ -1441,7 +1463,9 @@ private slots:
         GridControl grid;
         grid.resize(600, 300);
         QStringList calls;
-        grid.onActiveTabChanged = [&](GridControl &, GridLevel *level) { calls << (level ? level->name() : QStringLiteral("-")); };
+        grid.onActiveTabChanged = [&](GridControl &, GridLevel *level) {
+            calls << (level ? level->name() : QStringLiteral("-"));
+        };
         GridLevel *a = grid.addLevel(QStringLiteral("bo_01"));
         TableView *va = a->createGridView(QStringLiteral("gv_bo_01"));
         va->setDataset(&f.people);
@@ -1539,7 +1563,8 @@ private slots:
         f.people.close();
         f.view->setFilter(filter);
         f.people.open();
-        QCOMPARE(f.names(), (QStringList{QStringLiteral("абрамов"), QStringLiteral("Ёлкин"), QStringLiteral("Иванов")}));
+        QCOMPARE(f.names(),
+                 (QStringList{QStringLiteral("абрамов"), QStringLiteral("Ёлкин"), QStringLiteral("Иванов")}));
         f.people.setSql(QStringLiteral("select city, amount, name from people where id > 1"));
         f.people.open();
         QCOMPARE(f.names(), (QStringList{QStringLiteral("абрамов"), QStringLiteral("Ёлкин")}));

@@ -64,14 +64,22 @@ private slots:
         QTest::addColumn<QString>("outer"); // the field of the outer groups
         QTest::addColumn<quint32>("seed");
         const QString city = QStringLiteral("city"), kind = QStringLiteral("kind");
-        QTest::newRow("two levels expanded, footers") << 2 << true << false << false << int(GroupFootersMode::Always) << true << city << 11u;
-        QTest::newRow("one level collapsed") << 1 << false << false << false << int(GroupFootersMode::Invisible) << true << city << 12u;
-        QTest::newRow("sorted and filtered only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << true << city << 13u;
-        QTest::newRow("sorted only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << false << city << 16u;
-        QTest::newRow("new-item row") << 1 << true << true << false << int(GroupFootersMode::VisibleWhenExpanded) << true << city << 14u;
-        QTest::newRow("grouped by a ranking text") << 2 << true << false << true << int(GroupFootersMode::Invisible) << false << kind << 15u;
-        QTest::newRow("grouped by numbers") << 1 << true << false << false << int(GroupFootersMode::Always) << false << kind << 18u;
-        QTest::newRow("footers when expanded, mixed") << 2 << false << true << true << int(GroupFootersMode::VisibleWhenExpanded) << true << kind << 17u;
+        QTest::newRow("two levels expanded, footers")
+            << 2 << true << false << false << int(GroupFootersMode::Always) << true << city << 11u;
+        QTest::newRow("one level collapsed")
+            << 1 << false << false << false << int(GroupFootersMode::Invisible) << true << city << 12u;
+        QTest::newRow("sorted and filtered only")
+            << 0 << true << false << false << int(GroupFootersMode::Invisible) << true << city << 13u;
+        QTest::newRow("sorted only") << 0 << true << false << false << int(GroupFootersMode::Invisible) << false << city
+                                     << 16u;
+        QTest::newRow("new-item row") << 1 << true << true << false << int(GroupFootersMode::VisibleWhenExpanded)
+                                      << true << city << 14u;
+        QTest::newRow("grouped by a ranking text")
+            << 2 << true << false << true << int(GroupFootersMode::Invisible) << false << kind << 15u;
+        QTest::newRow("grouped by numbers")
+            << 1 << true << false << false << int(GroupFootersMode::Always) << false << kind << 18u;
+        QTest::newRow("footers when expanded, mixed")
+            << 2 << false << true << true << int(GroupFootersMode::VisibleWhenExpanded) << true << kind << 17u;
     }
     void rowByRowMatchesRebuild()
     {
@@ -111,10 +119,11 @@ private slots:
         QVERIFY2(h.check().isEmpty(), qPrintable(h.check()));
 
         const QStringList names{QStringLiteral("Белов"), QStringLiteral("белов"), QStringLiteral("Ёжиков"),
-                                QStringLiteral("Ежов"), QStringLiteral("Яшин"), QStringLiteral("Аксёнов")};
+                                QStringLiteral("Ежов"),  QStringLiteral("Яшин"),  QStringLiteral("Аксёнов")};
         const QStringList cities{QStringLiteral("Москва"), QStringLiteral("Тверь"), QStringLiteral("Омск"),
                                  QStringLiteral("Сочи"), QString()};
-        const QList<QVariant> amounts{QVariant(), QVariant(5.0), QVariant(10.0), QVariant(20.5), QVariant(1.0), QVariant(300.0)};
+        const QList<QVariant> amounts{QVariant(),     QVariant(5.0), QVariant(10.0),
+                                      QVariant(20.5), QVariant(1.0), QVariant(300.0)};
         auto pick = [&](const auto &list) { return list.at(qsizetype(rng.bounded(quint32(list.size())))); };
         auto setRandomFields = [&](int count) {
             for (int i = 0; i < count; ++i) {
@@ -127,7 +136,9 @@ private slots:
                 }
                 case 2: p.ds.setFieldValue(p.field("amount"), pick(amounts)); break;
                 case 3: p.ds.setFieldValue(p.field("active"), rng.bounded(2) == 1); break;
-                default: p.ds.setFieldValue(p.field("kind"), rng.bounded(4) == 0 ? QVariant() : QVariant(rng.bounded(1, 9))); break;
+                default:
+                    p.ds.setFieldValue(p.field("kind"), rng.bounded(4) == 0 ? QVariant() : QVariant(rng.bounded(1, 9)));
+                    break;
                 }
             }
         };
@@ -216,7 +227,8 @@ private slots:
     {
         People p;
         p.conn.execute(QStringLiteral("delete from people"));
-        p.conn.execute(QStringLiteral("insert into people(name,kind) values('Б',3),('Я',5),('Ж',4),('x',1),('y',2),('z',5)"));
+        p.conn.execute(
+            QStringLiteral("insert into people(name,kind) values('Б',3),('Я',5),('Ж',4),('x',1),('y',2),('z',5)"));
         p.ds.refresh();
         ShownRowsHarness h(p.ds);
         h.groups = {{p.field("kind"), false}};
@@ -238,9 +250,10 @@ private slots:
     void manyChangesRebuild()
     {
         People p;
-        p.conn.execute(QStringLiteral("insert into people(name) select name || id from people, "
-                                      "(select 1 union select 2 union select 3) a, (select 1 union select 2 union select 3) b, "
-                                      "(select 1 union select 2 union select 3) c, (select 1 union select 2) d"));
+        p.conn.execute(
+            QStringLiteral("insert into people(name) select name || id from people, "
+                           "(select 1 union select 2 union select 3) a, (select 1 union select 2 union select 3) b, "
+                           "(select 1 union select 2 union select 3) c, (select 1 union select 2) d"));
         p.ds.refresh();
         QVERIFY(p.ds.recordCount() > int(ShownRows::kMaxPlacedRows));
         ShownRowsHarness h(p.ds);

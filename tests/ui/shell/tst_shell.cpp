@@ -58,8 +58,8 @@ void makeDatabase(const QString &path)
 struct StartedProgram {
     explicit StartedProgram(const QString &programName = QStringLiteral("zep")) : box(programName)
     {
-        makeDatabase(box.commonData() + QStringLiteral("/ORVEL/plenarix/")
-                     + QFileInfo(programName).completeBaseName() + QStringLiteral(".dat"));
+        makeDatabase(box.commonData() + QStringLiteral("/ORVEL/plenarix/") + QFileInfo(programName).completeBaseName()
+                     + QStringLiteral(".dat"));
         core::setDateTimeSource([] { return kMorning; });
         Fmain = TFmain::CreateForm(components);
     }
@@ -80,13 +80,11 @@ struct Parts {
     explicit Parts(const TFmain *w)
         : ShowObjects(testutil::namedChild<QToolBar>(w, "ShowObjects")),
           EditObjects(testutil::namedChild<QToolBar>(w, "EditObjects")),
-          syspanel(testutil::namedChild<Panel>(w, "syspanel")),
-          ViewPanel(testutil::namedChild<Panel>(w, "ViewPanel")),
+          syspanel(testutil::namedChild<Panel>(w, "syspanel")), ViewPanel(testutil::namedChild<Panel>(w, "ViewPanel")),
           PanelObjectLists(testutil::namedChild<Panel>(w, "PanelObjectLists")),
           PanelDetailVGrids(testutil::namedChild<Panel>(w, "PanelDetailVGrids")),
           PanelObjectsEdit(testutil::namedChild<Panel>(w, "PanelObjectsEdit")),
-          Panel1(testutil::namedChild<Panel>(w, "Panel1")),
-          dxNavBar1(testutil::namedChild<ui::NavBar>(w, "dxNavBar1")),
+          Panel1(testutil::namedChild<Panel>(w, "Panel1")), dxNavBar1(testutil::namedChild<ui::NavBar>(w, "dxNavBar1")),
           cxSplitter1(testutil::namedChild<ui::Splitter>(w, "cxSplitter1")),
           SplitterObjectsGrid(testutil::namedChild<ui::Splitter>(w, "SplitterObjectsGrid")),
           LabelCurrentLevel(testutil::namedChild<QLabel>(w, "LabelCurrentLevel")),
@@ -94,8 +92,7 @@ struct Parts {
           SBar(testutil::namedChild<ui::StatusBar>(w, "SBar")),
           DisplayProgress(testutil::namedChild<QProgressBar>(w, "DisplayProgress")),
           ActionShowAbout(testutil::namedChild<QAction>(w, "ActionShowAbout"))
-    {
-    }
+    { }
     QToolBar *ShowObjects, *EditObjects;
     Panel *syspanel, *ViewPanel, *PanelObjectLists, *PanelDetailVGrids, *PanelObjectsEdit, *Panel1;
     ui::NavBar *dxNavBar1;
@@ -151,8 +148,8 @@ private slots:
                                << QByteArray("\"05.03.2024 07:08:09\";\"Disk full\"\r\n");
         QTest::newRow("quote doubled") << "ru_RU" << kMorning << "Field \"Name\" is empty"
                                        << QByteArray("\"05.03.2024 07:08:09\";\"Field \"\"Name\"\" is empty\"\r\n");
-        QTest::newRow("semicolon inside") << "ru_RU" << kMorning << "a;b;"
-                                          << QByteArray("\"05.03.2024 07:08:09\";\"a;b;\"\r\n");
+        QTest::newRow("semicolon inside")
+            << "ru_RU" << kMorning << "a;b;" << QByteArray("\"05.03.2024 07:08:09\";\"a;b;\"\r\n");
         QTest::newRow("lone CR kept") << "ru_RU" << kMorning << "line 1\rline 2"
                                       << QByteArray("\"05.03.2024 07:08:09\";\"line 1\rline 2\"\r\n");
         QTest::newRow("CRLF kept") << "ru_RU" << kMorning << "line 1\r\nline 2"
@@ -160,15 +157,12 @@ private slots:
         QTest::newRow("cyrillic and mark in cp1251")
             << "ru_RU" << kMorning << QStringLiteral("Ошибка: \"ORVEL™\"")
             << QByteArray("\"05.03.2024 07:08:09\";\"\xCE\xF8\xE8\xE1\xEA\xE0: \"\"ORVEL\x99\"\"\"\r\n");
-        QTest::newRow("midnight: date only") << "ru_RU" << midnight << "x"
-                                             << QByteArray("\"31.12.2024\";\"x\"\r\n");
-        QTest::newRow("one second past midnight")
-            << "ru_RU" << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1)) << "x"
-            << QByteArray("\"31.12.2024 00:00:01\";\"x\"\r\n");
+        QTest::newRow("midnight: date only") << "ru_RU" << midnight << "x" << QByteArray("\"31.12.2024\";\"x\"\r\n");
+        QTest::newRow("one second past midnight") << "ru_RU" << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1)) << "x"
+                                                  << QByteArray("\"31.12.2024 00:00:01\";\"x\"\r\n");
         QTest::newRow("user's locale") << "en_US" << QDateTime(QDate(2024, 3, 5), QTime(19, 8, 9)) << "x"
                                        << QByteArray("\"3/5/24 7:08:09 PM\";\"x\"\r\n");
-        QTest::newRow("empty message") << "ru_RU" << kMorning << ""
-                                       << QByteArray("\"05.03.2024 07:08:09\";\"\"\r\n");
+        QTest::newRow("empty message") << "ru_RU" << kMorning << "" << QByteArray("\"05.03.2024 07:08:09\";\"\"\r\n");
     }
     void errorLogRecord()
     {
@@ -183,10 +177,14 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("log");
-        QTest::newRow("no extension") << "/opt/orvel/zep" << "/opt/orvel/zep.errorlog";
-        QTest::newRow("extension replaced") << "/opt/orvel/zep.exe" << "/opt/orvel/zep.errorlog";
-        QTest::newRow("dotted folder") << "/opt/a.b/zep" << "/opt/a.b/zep.errorlog";
-        QTest::newRow("last extension only") << "/opt/zep.1.bin" << "/opt/zep.1.errorlog";
+        QTest::newRow("no extension") << "/opt/orvel/zep"
+                                      << "/opt/orvel/zep.errorlog";
+        QTest::newRow("extension replaced") << "/opt/orvel/zep.exe"
+                                            << "/opt/orvel/zep.errorlog";
+        QTest::newRow("dotted folder") << "/opt/a.b/zep"
+                                       << "/opt/a.b/zep.errorlog";
+        QTest::newRow("last extension only") << "/opt/zep.1.bin"
+                                             << "/opt/zep.1.errorlog";
     }
     void errorLogPath()
     {
@@ -222,19 +220,21 @@ private slots:
         QVERIFY(w->lastErrorText().isEmpty());
         QVERIFY(!QFileInfo::exists(run.logPath()));
 
-        const QList<std::tuple<const char *, int, int>> panels = {
-            {"syspanel", 0, 3},         {"ViewPanel", 1, 1},      {"PanelObjectLists", 2, 1},
-            {"PanelDetailVGrids", 3, 1}, {"PanelObjectsEdit", 2, 1}, {"PanelObjFields", 3, 1},
-            {"Panel1", 3, 1}};
+        const QList<std::tuple<const char *, int, int>> panels = {{"syspanel", 0, 3},
+                                                                  {"ViewPanel", 1, 1},
+                                                                  {"PanelObjectLists", 2, 1},
+                                                                  {"PanelDetailVGrids", 3, 1},
+                                                                  {"PanelObjectsEdit", 2, 1},
+                                                                  {"PanelObjFields", 3, 1},
+                                                                  {"Panel1", 3, 1}};
         for (const auto &[name, tag, bevel] : panels) {
             const auto *panel = w->findChild<Panel *>(QLatin1String(name));
             QVERIFY2(panel, name);
             QCOMPARE(panel->property("tag").toInt(), tag);
             QCOMPARE(panel->bevelWidth(), bevel);
         }
-        for (const char *name : {"dxNavBar1", "cxSplitter1", "LabelCurrentLevel", "ObjectsGrid",
-                                 "SplitterObjectsGrid", "cxSplitter2", "SBar", "DisplayProgress",
-                                 "ApplicationEvents1", "ActionShowAbout"})
+        for (const char *name : {"dxNavBar1", "cxSplitter1", "LabelCurrentLevel", "ObjectsGrid", "SplitterObjectsGrid",
+                                 "cxSplitter2", "SBar", "DisplayProgress", "ApplicationEvents1", "ActionShowAbout"})
             QVERIFY2(w->findChild<QObject *>(QLatin1String(name)), name);
         QCOMPARE(f.SBar->height(), 20);
 
@@ -449,8 +449,10 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("log");
-        QTest::newRow("zep") << "zep" << "zep.errorlog";
-        QTest::newRow("renamed program") << "orvel.bin" << "orvel.errorlog";
+        QTest::newRow("zep") << "zep"
+                             << "zep.errorlog";
+        QTest::newRow("renamed program") << "orvel.bin"
+                                         << "orvel.errorlog";
     }
     void errorsAreLoggedInOrder()
     {
@@ -468,8 +470,9 @@ private slots:
         // A declined confirmation leaves no trace.
         QVERIFY(!core::guard([] { throw core::SilentAbort(); }));
 
-        const QByteArray expected = QByteArray("\"05.03.2024 07:08:09\";\"\xCF\xE5\xF0\xE2\xE0\xFF; \"\"\xEE\xF8\xE8\xE1\xEA\xE0\"\"\"\r\n")
-                                    + "\"05.03.2024 07:08:09\";\"\xC2\xF2\xEE\xF0\xE0\xFF\r\xF1\xF2\xF0\xEE\xEA\xE0\"\r\n";
+        const QByteArray expected =
+            QByteArray("\"05.03.2024 07:08:09\";\"\xCF\xE5\xF0\xE2\xE0\xFF; \"\"\xEE\xF8\xE8\xE1\xEA\xE0\"\"\"\r\n")
+            + "\"05.03.2024 07:08:09\";\"\xC2\xF2\xEE\xF0\xE0\xFF\r\xF1\xF2\xF0\xEE\xEA\xE0\"\r\n";
         QCOMPARE(testutil::readFile(logPath), expected);
         QCOMPARE(w->lastErrorText(), QStringLiteral("Последняя ошибка: \rВторая\rстрока"));
         QVERIFY(run.box.dialogs().requests().isEmpty());
@@ -608,7 +611,8 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QUrl>("url");
-        QTest::newRow("web page") << "https://www.example.org/a?b=1" << QUrl(QStringLiteral("https://www.example.org/a?b=1"));
+        QTest::newRow("web page") << "https://www.example.org/a?b=1"
+                                  << QUrl(QStringLiteral("https://www.example.org/a?b=1"));
         QTest::newRow("mail") << "mailto:info@example.org" << QUrl(QStringLiteral("mailto:info@example.org"));
         QTest::newRow("absolute file") << "/tmp/a b.txt" << QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"));
         QTest::newRow("relative file") << "help.chm"
@@ -627,9 +631,12 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("lone CR") << "a\rb\rc" << "a\nb\nc";
-        QTest::newRow("CR LF") << "a\r\nb" << "a\nb";
-        QTest::newRow("LF") << "a\nb" << "a\nb";
+        QTest::newRow("lone CR") << "a\rb\rc"
+                                 << "a\nb\nc";
+        QTest::newRow("CR LF") << "a\r\nb"
+                               << "a\nb";
+        QTest::newRow("LF") << "a\nb"
+                            << "a\nb";
     }
     void dialogTexts()
     {
@@ -642,9 +649,12 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("described") << "Excel files (*.XLS)|*.XLS" << "Excel files (*.XLS)";
-        QTest::newRow("bare descriptions") << "Text|*.txt;*.csv|All|*" << "Text (*.txt *.csv);;All (*)";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("described") << "Excel files (*.XLS)|*.XLS"
+                                   << "Excel files (*.XLS)";
+        QTest::newRow("bare descriptions") << "Text|*.txt;*.csv|All|*"
+                                           << "Text (*.txt *.csv);;All (*)";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void dialogFilters()
     {
@@ -677,9 +687,9 @@ private slots:
                 QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("Нет"));
                 box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
             });
-            QCOMPARE(dialogs.askYesNo(QStringLiteral("Вопрос"), QStringLiteral("Создать?"),
-                                      core::MessageIcon::Information),
-                     yes);
+            QCOMPARE(
+                dialogs.askYesNo(QStringLiteral("Вопрос"), QStringLiteral("Создать?"), core::MessageIcon::Information),
+                yes);
         }
 
         onNextModal([](QWidget *modal) {

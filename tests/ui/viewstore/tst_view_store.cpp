@@ -145,9 +145,9 @@ struct Session {
     {
         const TableView &v = *view();
         return col("name")->width() == 222 && v.column(0)->fieldName() == QStringLiteral("amount")
-            && col("city")->groupIndex() == 0 && col("amount")->footerSummary() == grid::SummaryKind::Sum
-            && v.filter().isEffective() && v.optionsView().footer
-            && v.footerSummaryValue(col("amount")).toDouble() == 110.5;
+               && col("city")->groupIndex() == 0 && col("amount")->footerSummary() == grid::SummaryKind::Sum
+               && v.filter().isEffective() && v.optionsView().footer
+               && v.footerSummaryValue(col("amount")).toDouble() == 110.5;
     }
 };
 
@@ -332,8 +332,8 @@ private slots:
     void storeFileFolder()
     {
         // Without a folder, and with one that cannot be written to, the per-user folder is used.
-        const QString user = m_box->userData() + QStringLiteral("/orvel/")
-            + QCoreApplication::applicationName() + QStringLiteral("/ObjectsGrid.gvstore");
+        const QString user = m_box->userData() + QStringLiteral("/orvel/") + QCoreApplication::applicationName()
+                             + QStringLiteral("/ObjectsGrid.gvstore");
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
         const bool readOnly = !QFileInfo(m_folder).isWritable(); // root writes anywhere
         {

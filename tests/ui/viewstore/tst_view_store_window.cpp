@@ -72,7 +72,8 @@ struct Run {
         auto *label = w->findChild<NavBarItem *>(QString::fromLatin1(item));
         QVERIFY2(label, item);
         if (!label->isVisible())
-            QTest::mouseClick(qobject_cast<NavBarGroup *>(label->parentWidget()->parentWidget())->header(), Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<NavBarGroup *>(label->parentWidget()->parentWidget())->header(),
+                              Qt::LeftButton);
         QTest::mouseClick(label, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
@@ -95,7 +96,8 @@ struct Run {
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));
         const int row = chooser()->findText(text, Qt::MatchExactly);
         QVERIFY2(row >= 0, qPrintable(text));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
         QTRY_VERIFY(!list->isVisible());
     }
 };

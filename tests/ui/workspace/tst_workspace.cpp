@@ -107,21 +107,21 @@ struct Program {
     ~Program() { components.freeAll(); }
 
     // A part of the window by its object name.
-    template <class T>
-    T *part(const char *name) const
-    {
-        return testutil::namedChild<T>(w, name);
-    }
+    template <class T> T *part(const char *name) const { return testutil::namedChild<T>(w, name); }
     grid::TableView *view() const { return w->workspace().activeView(); }
     grid::GridModel *model() const { return view()->model(); }
-    data::TBizObject *object(const char *name) const { return w->dataModule()->GetBizObject(QString::fromLatin1(name)); }
+    data::TBizObject *object(const char *name) const
+    {
+        return w->dataModule()->GetBizObject(QString::fromLatin1(name));
+    }
     QString activeName() const { return w->workspace().activeLevel()->name(); }
     void clickNav(const char *item)
     {
         auto *label = part<NavBar>("dxNavBar1")->findChild<NavBarItem *>(QString::fromLatin1(item));
         QVERIFY2(label, item);
         if (!label->isVisible()) // a collapsed group: open it first, as a user would
-            QTest::mouseClick(qobject_cast<NavBarGroup *>(label->parentWidget()->parentWidget())->header(), Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<NavBarGroup *>(label->parentWidget()->parentWidget())->header(),
+                              Qt::LeftButton);
         QTest::mouseClick(label, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
@@ -258,7 +258,8 @@ private slots:
         }
         QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from contributions")), 5);
         QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from contributions where member_id=2 and "
-                                                  "employee_id=1 and amount=350.5 and pay_date='2024-06-15'")), 1);
+                                                           "employee_id=1 and amount=350.5 and pay_date='2024-06-15'")),
+                 1);
         // The save hook gave the members the kind they paid for.
         QCOMPARE(scalar(*p.w->dataModule(), QStringLiteral("select count(*) from members where kind_id=1")), 2);
         if (const QString shot = qEnvironmentVariable("PLENARIX_SCREENSHOT"); !shot.isEmpty()) {
@@ -274,11 +275,21 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("employees") << "NBILocalp" << "bo_01" << "Сотрудники";
-        QTest::newRow("members") << "NBIExtp" << "bo_02" << "Члены";
-        QTest::newRow("kinds") << "NBIVidyuslugi" << "bo_03" << "Виды членства";
-        QTest::newRow("analytics") << "NBIAnaliz1" << "bo_05" << "Аналитика";
-        QTest::newRow("contributions") << "NBIFacts" << "bo_04" << "Привлечение членов (взносов)";
+        QTest::newRow("employees") << "NBILocalp"
+                                   << "bo_01"
+                                   << "Сотрудники";
+        QTest::newRow("members") << "NBIExtp"
+                                 << "bo_02"
+                                 << "Члены";
+        QTest::newRow("kinds") << "NBIVidyuslugi"
+                               << "bo_03"
+                               << "Виды членства";
+        QTest::newRow("analytics") << "NBIAnaliz1"
+                                   << "bo_05"
+                                   << "Аналитика";
+        QTest::newRow("contributions") << "NBIFacts"
+                                       << "bo_04"
+                                       << "Привлечение членов (взносов)";
     }
     void everyNavigationItemOpensItsObject()
     {
@@ -341,10 +352,10 @@ private slots:
     void objectWithBrokenLookupLeavesNoLevel()
     {
         // A lookup into an object that does not exist fails the view's build.
-        Program p(true, QStringLiteral(
-            "alter table employees add column boss_id integer;"
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, linkobject, linkfield) "
-            "values (1, 'boss_id', 1, 5, 'Начальник', 'bo_missing', 'full_name');"));
+        Program p(true, QStringLiteral("alter table employees add column boss_id integer;"
+                                       "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, "
+                                       "displaylabel, linkobject, linkfield) "
+                                       "values (1, 'boss_id', 1, 5, 'Начальник', 'bo_missing', 'full_name');"));
         auto *grid = p.part<grid::GridControl>("ObjectsGrid");
         const int levels = grid->levelCount();
         // The second try fails as the first did: no half-built level was kept to be re-activated.
@@ -352,7 +363,8 @@ private slots:
             p.clickNav("NBILocalp");
             QCOMPARE(grid->levelCount(), levels);
             QCOMPARE(p.activeName(), QStringLiteral("bo_04"));
-            QCOMPARE(p.w->lastErrorText(), QStringLiteral("Последняя ошибка: \rОбъект с именем \"BO_MISSING\" не найден!"));
+            QCOMPARE(p.w->lastErrorText(),
+                     QStringLiteral("Последняя ошибка: \rОбъект с именем \"BO_MISSING\" не найден!"));
         }
         p.clickNav("NBIExtp"); // the other objects still open
         QCOMPARE(p.activeName(), QStringLiteral("bo_02"));
@@ -364,8 +376,9 @@ private slots:
         p.typeInto(1, "comment", QStringLiteral("Срочно"));
         QTest::keyClick(p.view()->table(), Qt::Key_Down);
         p.components.freeAll();
-        QCOMPARE(scalar(p.db, QStringLiteral("select count(*) from orvel_objects_fields where obj_id=4 and "
-                                             "fld_name='comment' and hist_list like '%Срочно' || char(13) || char(10) || '%'")),
+        QCOMPARE(scalar(p.db, QStringLiteral(
+                                  "select count(*) from orvel_objects_fields where obj_id=4 and "
+                                  "fld_name='comment' and hist_list like '%Срочно' || char(13) || char(10) || '%'")),
                  1);
     }
 
@@ -389,8 +402,8 @@ private slots:
         Program p;
         idle();
         QVERIFY(p.part<QToolButton>("dxBarUserFunctionsButton")->isEnabled());
-        const QStringList bo04{QStringLiteral("Записать вид членства члену"), QStringLiteral("Повторить взнос через месяц"),
-                               QStringLiteral("Итоги по сотрудникам")};
+        const QStringList bo04{QStringLiteral("Записать вид членства члену"),
+                               QStringLiteral("Повторить взнос через месяц"), QStringLiteral("Итоги по сотрудникам")};
         auto captions = [&p] {
             QStringList out;
             for (QAction *a : p.visibleCommands())
@@ -427,12 +440,14 @@ private slots:
 
     void scriptCommandUsesDisplayAndResetsProgress()
     {
-        Program p(true, QStringLiteral(
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, flags, fld_properties) "
-            "values (4, 'cmd_progress', 3, 2, 'Прогресс', 128, "
-            "'display.statustext = \"Идёт подсчёт\"' || char(13) || char(10) || 'initprogress 100' || char(13) || char(10) || "
-            "'updateprogress 50' || char(13) || char(10) || 'display.showmessage \"Готово\"' || char(13) || char(10) || "
-            "'x = 1 / 0');"));
+        Program p(true, QStringLiteral("insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, "
+                                       "displaylabel, flags, fld_properties) "
+                                       "values (4, 'cmd_progress', 3, 2, 'Прогресс', 128, "
+                                       "'display.statustext = \"Идёт подсчёт\"' || char(13) || char(10) || "
+                                       "'initprogress 100' || char(13) || char(10) || "
+                                       "'updateprogress 50' || char(13) || char(10) || 'display.showmessage "
+                                       "\"Готово\"' || char(13) || char(10) || "
+                                       "'x = 1 / 0');"));
         QAction *command = nullptr;
         for (QAction *a : p.visibleCommands())
             if (a->text() == QStringLiteral("Прогресс"))
@@ -463,7 +478,8 @@ private slots:
         const auto &requests = p.box.dialogs().requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].caption, core::kApplicationTitle);
-        QVERIFY2(requests[0].text.contains(QStringLiteral("Сидорова Анна: 1 взн. на сумму 1500,5")), qPrintable(requests[0].text));
+        QVERIFY2(requests[0].text.contains(QStringLiteral("Сидорова Анна: 1 взн. на сумму 1500,5")),
+                 qPrintable(requests[0].text));
         QVERIFY(requests[0].text.contains(QStringLiteral("Всего: 1700,5")));
         QCOMPARE(p.part<StatusBar>("SBar")->panelText(0), QStringLiteral("Итоги подсчитаны, сотрудников: 2"));
         QVERIFY(!p.part<QProgressBar>("DisplayProgress")->isVisible());
@@ -471,11 +487,11 @@ private slots:
 
     void uncommittedScriptTransactionIsRolledBack()
     {
-        Program p(true, QStringLiteral(
-            "insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, displaylabel, flags, fld_properties) "
-            "values (4, 'cmd_open_tx', 3, 2, 'Транзакция', 128, "
-            "'connection.BeginTrans' || char(13) || char(10) || "
-            "'connection.Execute \"update contributions set amount = 0\"');"));
+        Program p(true, QStringLiteral("insert into orvel_objects_fields(obj_id, fld_name, fld_type, data_type, "
+                                       "displaylabel, flags, fld_properties) "
+                                       "values (4, 'cmd_open_tx', 3, 2, 'Транзакция', 128, "
+                                       "'connection.BeginTrans' || char(13) || char(10) || "
+                                       "'connection.Execute \"update contributions set amount = 0\"');"));
         for (QAction *a : p.visibleCommands())
             if (a->text() == QStringLiteral("Транзакция"))
                 a->trigger();
@@ -520,7 +536,10 @@ private slots:
         const QString old = QDir::currentPath();
         QDir::setCurrent(empty.path());
         int opened = 0;
-        core::setShellOpenHandler([&](const QString &, const QString &, int) { ++opened; return true; });
+        core::setShellOpenHandler([&](const QString &, const QString &, int) {
+            ++opened;
+            return true;
+        });
         QTest::keyClick(p.w, Qt::Key_F1);
         QCOMPARE(opened, 0);
         QCOMPARE(p.box.dialogs().requests().size(), 0);
