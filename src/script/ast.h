@@ -51,7 +51,8 @@ struct NameExpr : Expr {
     QString name; // as written
     QString key;  // lower case
     ExprList args;
-    bool parens = false; // written with an argument list, even an empty one
+    bool parens = false;    // written with an argument list, even an empty one
+    bool statement = false; // the whole of a call statement, its result unused
     NameKind nk = NameKind::Unresolved;
     int slot = -1;
     int member = -1;

@@ -79,6 +79,9 @@ Value fRight(Interpreter &in, Args a)
 Value fMid(Interpreter &in, Args a)
 {
     const Value v = arg(in, a, 0);
+    // A Null position or length is reported before either is converted.
+    if (arg(in, a, 1).isNull() || arg(in, a, 2).isNull())
+        raise(err::InvalidUseOfNull);
     const int start = lng(in, a[1]);
     const int len = optLong(in, a, 2, -1);
     if (start < 1 || (given(a, 2) && len < 0))
@@ -289,9 +292,11 @@ Value fSplit(Interpreter &in, Args a)
     const QString s = conv::toString(v, in.locale());
     const QString delim = given(a, 1) ? str(in, a[1]) : QStringLiteral(" ");
     const int count = optLong(in, a, 2, -1);
-    const Qt::CaseSensitivity cs = compareMode(in, a, 3);
-    if (count < -1)
+    const int mode = optLong(in, a, 3, 0);
+    // Split knows only binary (0) and text (1) comparison.
+    if (count < -1 || mode < 0 || mode > 1)
         raise(err::InvalidCall);
+    const Qt::CaseSensitivity cs = mode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
     std::vector<Value> parts;
     if (s.isEmpty() || count == 0)
         return makeArray({});
@@ -840,6 +845,15 @@ int firstDay(Interpreter &in, Args a, std::size_t i)
     return f;
 }
 
+// The first-week-of-year argument: 0 (system, taken as 1) to 3.
+int firstWeekOfYear(Interpreter &in, Args a, std::size_t i)
+{
+    const int w = optLong(in, a, i, 1);
+    if (w < 0 || w > 3)
+        raise(err::InvalidCall);
+    return w == 0 ? 1 : w;
+}
+
 int weekdayFrom(int sundayBased, int first) { return (sundayBased - first + 7) % 7 + 1; }
 
 Value fWeekday(Interpreter &in, Args a)
@@ -958,6 +972,7 @@ Value fDateDiff(Interpreter &in, Args a)
     const Interval iv = interval(in, a[0]);
     const Value v1 = arg(in, a, 1), v2 = arg(in, a, 2);
     const int first = firstDay(in, a, 3);
+    firstWeekOfYear(in, a, 4);
     if (v1.isNull() || v2.isNull())
         return Value::null();
     const double d1 = conv::toDate(v1, in.locale()), d2 = conv::toDate(v2, in.locale());
@@ -998,7 +1013,7 @@ Value fDatePart(Interpreter &in, Args a)
     const Interval iv = interval(in, a[0]);
     const Value dv = arg(in, a, 1);
     const int first = firstDay(in, a, 2);
-    const int firstWeek = optLong(in, a, 3, 1);
+    const int firstWeek = firstWeekOfYear(in, a, 3);
     if (dv.isNull())
         return dv;
     const double d = conv::toDate(dv, in.locale());
@@ -1428,7 +1443,7 @@ const Builtin kBuiltins[] = {
     {"tan", 1, 1, fTan},
     {"atn", 1, 1, fAtn},
     {"rnd", 0, 1, fRnd},
-    {"randomize", 0, 1, fRandomize},
+    {"randomize", 0, 1, fRandomize, true},
     {"array", 0, kMany, fArray},
     {"ubound", 1, 2, fUBound},
     {"lbound", 1, 2, fLBound},

@@ -16,6 +16,8 @@ struct Builtin {
     int maxArgs;
     // Arguments come as evaluated (objects not reduced); omitted ones are Missing.
     Value (*fn)(Interpreter &, std::span<Value>);
+    // A procedure without a result: it may only be called as a statement.
+    bool statementOnly = false;
 };
 
 // key is lower case; null when there is no such function.

@@ -373,7 +373,13 @@ void Compiler::resolveStmt(Stmt *s, Scope &scope)
 {
     StackGuard::check();
     switch (s->kind) {
-    case StmtKind::Call: resolveExpr(static_cast<CallStmt *>(s)->call.get(), scope); break;
+    case StmtKind::Call: {
+        Expr *call = static_cast<CallStmt *>(s)->call.get();
+        if (call->kind == ExprKind::Name)
+            static_cast<NameExpr *>(call)->statement = true;
+        resolveExpr(call, scope);
+        break;
+    }
     case StmtKind::Assign: {
         auto *a = static_cast<AssignStmt *>(s);
         resolveExpr(a->target.get(), scope);

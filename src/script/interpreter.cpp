@@ -1251,6 +1251,9 @@ Value Interpreter::callBuiltin(NameExpr *n)
     const int count = int(n->args.size());
     if (count < b->minArgs || count > b->maxArgs)
         raise(err::WrongArgCount, QString::fromLatin1(b->name));
+    // A procedure without a result has none to give to an expression.
+    if (b->statementOnly && !n->statement)
+        raise(err::TypeMismatch, QString::fromLatin1(b->name));
     Value inl[4];
     if (count <= 4) {
         for (int i = 0; i < count; ++i)

@@ -225,7 +225,7 @@ private:
     bool m_shuttingDown = false;
     std::unordered_set<HostObject *> m_tracked;
     std::uint32_t m_rnd = 0x50000;
-    float m_lastRnd = 0.0f;
+    float m_lastRnd = float(0x50000) / 16777216.0f; // Rnd(0) before any Rnd: the starting state
     static inline thread_local Interpreter *t_running = nullptr;
 
     friend class Compiler;

@@ -274,12 +274,10 @@ int compare(const Value &a, const Value &b, const ScriptLocale &loc, bool textCo
         if (ka == Value::Currency && kb == Value::Currency)
             return a.currencyValue() < b.currencyValue() ? -1 : a.currencyValue() > b.currencyValue() ? 1 : 0;
         double x = conv::toDouble(a, loc), y = conv::toDouble(b, loc);
-        // Single compares at its own precision.
+        // A Single compares at its own precision, even against a Double: CSng(0.1) = 0.1.
         if (ka == Value::Single || kb == Value::Single) {
-            if (ka != Value::Double && kb != Value::Double) {
-                x = float(x);
-                y = float(y);
-            }
+            x = float(x);
+            y = float(y);
         }
         return x < y ? -1 : x > y ? 1 : 0;
     }

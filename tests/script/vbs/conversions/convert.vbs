@@ -32,3 +32,6 @@ x = CInt(Null) : WScript.Echo Err.Number : Err.Clear
 ' expect: 94
 x = CDbl("1e999") : WScript.Echo Err.Number : Err.Clear
 ' expect: 6
+' Rnd(0) repeats the last number; before any other Rnd it is the one of the starting state.
+WScript.Echo Rnd(0) = 327680 / 16777216, TypeName(Rnd(0))
+' expect: -1 Single

@@ -24,3 +24,13 @@ x = DateAdd("x", 1, Now) : WScript.Echo Err.Number : Err.Clear
 ' expect: 5
 x = MonthName(13) : WScript.Echo Err.Number : Err.Clear
 ' expect: 5
+' The first week of the year is 0 to 3; anything else is an invalid argument, Null is an invalid use of Null.
+On Error Resume Next
+x = DatePart("ww", #1/5/2003#, vbSunday, 4) : WScript.Echo Err.Number : Err.Clear
+x = DateDiff("ww", #1/1/2003#, #1/9/2003#, vbSunday, Null) : WScript.Echo Err.Number : Err.Clear
+x = DateDiff("ww", #1/1/2003#, #1/9/2003#, vbSunday, -1) : WScript.Echo Err.Number : Err.Clear
+WScript.Echo DateDiff("ww", #1/1/2003#, #1/9/2003#, vbSunday, vbFirstFullWeek), DatePart("ww", #1/5/2003#, vbSunday, vbUseSystem)
+' expect: 5
+' expect: 94
+' expect: 5
+' expect: 1 2

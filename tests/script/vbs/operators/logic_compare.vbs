@@ -7,7 +7,10 @@ n = 1 : t = "a"
 WScript.Echo "abc" < "abd", "B" < "a", n < t, "10" < 9, Empty = 0, Empty = "", IsNull(Null = Null), IsNull(1 < Null)
 ' expect: -1 -1 -1 0 -1 -1 -1 -1
 WScript.Echo 1 = 1.0, CSng(0.1) = 0.1, #1/1/2003# < #1/2/2003#, "a" = "A", StrComp("a", "A", 1)
-' expect: -1 0 -1 0 0
+' expect: -1 -1 -1 0 0
+' A Single compares at its own precision, also against a Double.
+WScript.Echo CSng(0.001 * 0.001) = 0.000001, 0.1 < CSng(0.1), CSng(0.1) = 0.1000001, CSng(1) < 1.00000001, CDbl(CSng(0.1)) = 0.1
+' expect: -1 0 0 0 0
 x = 5 : y = "5"
 WScript.Echo x = y, x < y, CStr(x) = y, x = CInt(y)
 ' expect: 0 -1 -1 -1

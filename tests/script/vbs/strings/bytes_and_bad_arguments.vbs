@@ -27,3 +27,17 @@ x = MonthName(1, Null) : WScript.Echo Err.Number : Err.Clear
 ' expect: 13
 ' expect: 94
 ' expect: 94
+' Mid reports a Null position or length before converting the other; Split compares only as binary or text.
+x = Mid("abc", "x", Null) : WScript.Echo Err.Number : Err.Clear
+x = Mid("abc", "x", 1) : WScript.Echo Err.Number : Err.Clear
+x = Split("a,b", ",", -1, 2) : WScript.Echo Err.Number : Err.Clear
+x = Split("a,B", "b", -1, 1) : WScript.Echo Err.Number, UBound(x) : Err.Clear
+' expect: 94
+' expect: 13
+' expect: 5
+' expect: 0 1
+' Randomize gives no value to an expression: the call is a type mismatch and the target keeps its value.
+x = 7 : x = Randomize(1) : WScript.Echo Err.Number, x : Err.Clear
+Randomize 1 : Call Randomize(2) : WScript.Echo Err.Number
+' expect: 13 7
+' expect: 0
