@@ -540,6 +540,10 @@ bool parseDate(const QString &text, const ScriptLocale &loc, double &out)
     };
     std::vector<Num> nums;
     int month = 0;
+    // Day and month written with dots are read in the locale's order only: "15.03.2026" is no
+    // date where the month comes first. With other separators an impossible month is taken as
+    // the day (13/1/2003 is the 13th of January).
+    bool dotted = false;
     for (int i = 0; i < s.size();) {
         const QChar c = s[i];
         if (c.isDigit()) {
@@ -571,6 +575,7 @@ bool parseDate(const QString &text, const ScriptLocale &loc, double &out)
                 return false;
         } else if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(',')
                    || isBlank(c) || c == loc.dateSeparator) {
+            dotted = dotted || c == QLatin1Char('.');
             ++i;
         } else {
             return false;
@@ -610,7 +615,7 @@ bool parseDate(const QString &text, const ScriptLocale &loc, double &out)
             const bool dmy = loc.dateOrder == ScriptLocale::DateOrder::DayMonthYear;
             mo = dmy ? nums[1].value : nums[0].value;
             d = dmy ? nums[0].value : nums[1].value;
-            if (!valid(y, mo, d))
+            if (!dotted && !valid(y, mo, d))
                 std::swap(mo, d);
         }
     } else if (nums.size() == 2) {
@@ -623,7 +628,7 @@ bool parseDate(const QString &text, const ScriptLocale &loc, double &out)
             y = curYear;
             mo = dmy ? nums[1].value : nums[0].value;
             d = dmy ? nums[0].value : nums[1].value;
-            if (!valid(y, mo, d))
+            if (!dotted && !valid(y, mo, d))
                 std::swap(mo, d);
         }
     } else {

@@ -19,3 +19,13 @@ WScript.Echo Replace(FormatNumber(1234.5), ChrW(160), "_")
 On Error Resume Next
 SetLocale 12345 : WScript.Echo Err.Number, GetLocale()
 ' expect: 447 1049
+' A date written with dots follows the locale's day and month order; with slashes an impossible
+' month is read as the day.
+SetLocale 1033
+WScript.Echo IsDate("15.03.2026"), Day("13/1/2003"), Month("3.4.2026")
+x = Day("15.03.2026") : WScript.Echo Err.Number : Err.Clear
+SetLocale 1031
+WScript.Echo IsDate("15.03.2026"), Month("3.4.2026")
+' expect: 0 13 3
+' expect: 13
+' expect: -1 4
