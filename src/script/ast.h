@@ -247,6 +247,9 @@ struct DimStmt : Stmt {
         std::vector<std::int32_t> upper; // fixed array when not empty
         bool dynamicArray = false;       // Dim a()
         int line = 0;
+        // A fixed-size global array: made the first time this Dim runs.
+        GlobalEntry *global = nullptr;
+        bool made = false;
     };
     std::vector<Var> vars;
     bool isConst = false;

@@ -41,7 +41,7 @@ void Compiler::declareGlobals(Block &block, GlobalArrays &arrays)
         case StmtKind::Dim: {
             auto *d = static_cast<DimStmt *>(s);
             for (std::size_t i = 0; i < d->vars.size(); ++i) {
-                const DimStmt::Var &v = d->vars[i];
+                DimStmt::Var &v = d->vars[i];
                 if (d->isConst) {
                     declareGlobalName(v.name, GlobalEntry::Constant, v.line, d->constValues[i]);
                     continue;
@@ -49,7 +49,10 @@ void Compiler::declareGlobals(Block &block, GlobalArrays &arrays)
                 if (m_keepLocal.contains(v.name.toLower()))
                     continue;
                 declareGlobalName(v.name, GlobalEntry::Variable, v.line, Value());
-                if (!v.upper.empty() || v.dynamicArray) {
+                if (!v.upper.empty()) {
+                    // A fixed-size array exists once its Dim has run.
+                    v.global = m_interp.findGlobal(v.name.toLower());
+                } else if (v.dynamicArray) {
                     GlobalEntry *g = m_interp.findGlobal(v.name.toLower());
                     ArrayInit init;
                     init.upper = v.upper;
@@ -110,7 +113,7 @@ void Compiler::declareLocals(Block &block, Procedure *proc)
         case StmtKind::Dim: {
             auto *d = static_cast<DimStmt *>(s);
             for (std::size_t i = 0; i < d->vars.size(); ++i) {
-                const DimStmt::Var &v = d->vars[i];
+                DimStmt::Var &v = d->vars[i];
                 if (d->isConst) {
                     const QString key = v.name.toLower();
                     if (proc->slotMap.contains(key) || proc->consts.contains(key))

@@ -476,6 +476,17 @@ Interpreter::Flow Interpreter::exec(Stmt *s)
         return f;
     }
     case StmtKind::Dim:
+        // Fixed-size global arrays are made when their Dim first runs; running it again (in a
+        // loop) keeps what they hold.
+        for (DimStmt::Var &v : static_cast<DimStmt *>(s)->vars) {
+            if (v.global && !v.made) {
+                ArrayData *a = ArrayData::make(v.upper);
+                a->fixed = true;
+                v.global->value = Value::array(a);
+                v.made = true;
+            }
+        }
+        return Flow::Normal;
     case StmtKind::Nop: return Flow::Normal;
     }
     return Flow::Normal;

@@ -40,3 +40,13 @@ Dim still(1)
 ReDim still("abc") : WScript.Echo Err.Number : Err.Clear
 ' expect: 13
 ' expect: 10
+' A fixed-size global array exists from its Dim on; running that Dim again keeps its elements.
+WScript.Echo TypeName(early), IsArray(early)
+Sub Fill : early(1) = "kept" : End Sub
+For i = 1 To 2
+    Dim early(2)
+    If i = 1 Then Fill
+Next
+WScript.Echo TypeName(early), UBound(early), early(1)
+' expect: Empty 0
+' expect: Variant() 2 kept
