@@ -121,26 +121,46 @@ Value fInStr(Interpreter &in, Args a)
 
 // --- byte functions: a text seen as its UTF-16 code units, low byte first -------------------------
 
-QByteArray textBytes(const QString &s)
+QByteArray textBytes(const QString &s, bool oddBytes = false)
 {
     QByteArray b;
     b.reserve(s.size() * 2);
     for (QChar c : s)
         b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    if (oddBytes && !b.isEmpty())
+        b.chop(1);
     return b;
 }
 
-// Bytes back to a text; an odd last byte becomes a character of its own.
-QString bytesText(const QByteArray &b)
+// The bytes of a value made a text (a text of an odd number of bytes keeps that number).
+QByteArray valueBytes(Interpreter &in, const Value &v)
+{
+    if (v.isString())
+        return textBytes(v.str(), v.oddBytes());
+    return textBytes(conv::toString(v, in.locale()));
+}
+
+// Bytes back to a text; an odd last byte becomes a character of its own, and the text remembers
+// that it holds one byte less than its characters do.
+Value bytesText(Interpreter &in, const QByteArray &b)
 {
     QString s;
     s.reserve(b.size() / 2 + 1);
     qsizetype i = 0;
     for (; i + 1 < b.size(); i += 2)
         s += QChar(char16_t(std::uint8_t(b[i]) | (std::uint8_t(b[i + 1]) << 8)));
-    if (i < b.size())
-        s += QChar(char16_t(std::uint8_t(b[i])));
-    return s;
+    if (i == b.size())
+        return text(in, std::move(s));
+    s += QChar(char16_t(std::uint8_t(b[i])));
+    in.checkString(s.size());
+    return Value::oddByteString(std::move(s));
+}
+
+qsizetype byteCount(Interpreter &in, const Value &v)
+{
+    if (v.isString())
+        return v.str().size() * 2 - (v.oddBytes() ? 1 : 0);
+    return conv::toString(v, in.locale()).size() * 2;
 }
 
 Value fLenB(Interpreter &in, Args a)
@@ -148,7 +168,7 @@ Value fLenB(Interpreter &in, Args a)
     const Value v = arg(in, a, 0);
     if (v.isNull())
         return v;
-    return Value::longValue(std::int32_t(conv::toString(v, in.locale()).size() * 2));
+    return Value::longValue(std::int32_t(byteCount(in, v)));
 }
 
 // LeftB, RightB and MidB: which bytes to keep of n.
@@ -156,8 +176,8 @@ Value byteSlice(Interpreter &in, const Value &v, int from, int count)
 {
     if (v.isNull())
         return v;
-    const QByteArray b = textBytes(conv::toString(v, in.locale()));
-    return text(in, bytesText(b.mid(std::min<qsizetype>(from, b.size()), count)));
+    const QByteArray b = valueBytes(in, v);
+    return bytesText(in, b.mid(std::min<qsizetype>(from, b.size()), count));
 }
 
 Value fLeftB(Interpreter &in, Args a)
@@ -174,7 +194,7 @@ Value fRightB(Interpreter &in, Args a)
     if (n < 0)
         raise(err::InvalidCall);
     const Value v = arg(in, a, 0);
-    const int size = v.isNull() ? 0 : int(conv::toString(v, in.locale()).size() * 2);
+    const int size = v.isNull() ? 0 : int(byteCount(in, v));
     return byteSlice(in, v, std::max(0, size - n), n);
 }
 
@@ -200,7 +220,7 @@ Value fInStrB(Interpreter &in, Args a)
     const Value v1 = arg(in, a, i), v2 = arg(in, a, i + 1);
     if (v1.isNull() || v2.isNull())
         return Value::null();
-    const QByteArray b1 = textBytes(conv::toString(v1, in.locale())), b2 = textBytes(conv::toString(v2, in.locale()));
+    const QByteArray b1 = valueBytes(in, v1), b2 = valueBytes(in, v2);
     if (start > b1.size())
         return Value::longValue(0);
     if (b2.isEmpty())
@@ -224,7 +244,7 @@ Value fChrB(Interpreter &in, Args a)
     const int n = lng(in, a[0]);
     if (n < 0 || n > 255)
         raise(err::Overflow);
-    return Value::string(QString(QChar(char16_t(n))));
+    return Value::oddByteString(QString(QChar(char16_t(n))));
 }
 
 Value fInStrRev(Interpreter &in, Args a)

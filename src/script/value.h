@@ -43,14 +43,14 @@ public:
     };
 
     Value() noexcept : m_kind(Empty) { m_u.cy = 0; }
-    Value(const Value &o) : m_kind(o.m_kind)
+    Value(const Value &o) : m_kind(o.m_kind), m_oddBytes(o.m_oddBytes)
     {
         if (o.m_kind < String)
             m_u = o.m_u;
         else
             copyFrom(o);
     }
-    Value(Value &&o) noexcept : m_kind(o.m_kind)
+    Value(Value &&o) noexcept : m_kind(o.m_kind), m_oddBytes(o.m_oddBytes)
     {
         std::memcpy(static_cast<void *>(&m_u), &o.m_u, sizeof(m_u));
         o.m_kind = Empty;
@@ -64,6 +64,7 @@ public:
     {
         if (m_kind < String && o.m_kind < String) {
             m_kind = o.m_kind;
+            m_oddBytes = o.m_oddBytes;
             m_u = o.m_u;
             return *this;
         }
@@ -88,6 +89,7 @@ public:
         std::memcpy(static_cast<void *>(&m_u), &o.m_u, sizeof(m_u));
         std::memcpy(static_cast<void *>(&o.m_u), buf, sizeof(m_u));
         std::swap(m_kind, o.m_kind);
+        std::swap(m_oddBytes, o.m_oddBytes);
     }
 
     static Value null()
@@ -172,6 +174,13 @@ public:
         new (v.m_u.str) QString(std::move(s));
         return v;
     }
+    // A text made of bytes whose count is odd: the last character holds the lone last byte.
+    static Value oddByteString(QString &&s)
+    {
+        Value v = string(std::move(s));
+        v.m_oddBytes = true;
+        return v;
+    }
     static Value object(HostObject *o); // Nothing when o is null
     static Value nothing() { return object(nullptr); }
     static Value array(ArrayData *a); // takes over one reference
@@ -209,7 +218,14 @@ public:
     std::int64_t currencyValue() const noexcept { return m_u.cy; }
     double dateValue() const noexcept { return m_u.d; }
     const QString &str() const noexcept { return *std::launder(reinterpret_cast<const QString *>(m_u.str)); }
-    QString &strRef() noexcept { return *std::launder(reinterpret_cast<QString *>(m_u.str)); }
+    // For changing the text in place; it is then whole characters again.
+    QString &strRef() noexcept
+    {
+        m_oddBytes = false;
+        return *std::launder(reinterpret_cast<QString *>(m_u.str));
+    }
+    // A String holding an odd number of bytes (see oddByteString).
+    bool oddBytes() const noexcept { return m_oddBytes; }
     HostObject *obj() const noexcept { return m_u.obj; }
     ArrayData *arr() const noexcept { return m_u.arr; }
     Value *ref() const noexcept { return m_u.ref; }
@@ -242,6 +258,7 @@ private:
     void destroy() noexcept;
 
     Kind m_kind;
+    bool m_oddBytes = false; // String only
     union Payload {
         bool b;
         std::uint8_t by;

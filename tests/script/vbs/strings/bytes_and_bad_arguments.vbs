@@ -3,6 +3,12 @@ WScript.Echo LenB("ABC"), LeftB("ABC", 4), RightB("ABC", 2), MidB("ABC", 3, 2), 
 ' expect: 6 AB C B 3 65 65
 WScript.Echo IsNull(LenB(Null)), TypeName(LenB("A")), TypeName(AscB("A"))
 ' expect: -1 Long Byte
+' A byte text may hold an odd number of bytes; the byte functions count and cut it exactly.
+b = LeftB("ABC", 3)
+WScript.Echo LenB(b), LenB(ChrB(65)), LenB(RightB("ABC", 3)), LenB(MidB("ABC", 2, 3)), LenB(LeftB(b, 5)), LenB(RightB(b, 2)), AscB(RightB(b, 1))
+b2 = b : WScript.Echo InStrB(b2, ChrB(66)), LenB(b2)
+' expect: 3 1 3 3 3 2 66
+' expect: 3 3
 ' Arguments built-ins cannot take.
 On Error Resume Next
 x = LeftB("ABC", -1) : WScript.Echo Err.Number : Err.Clear
