@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
 
@@ -45,6 +47,12 @@ ReportPreview::ReportPreview(const ReportSource &source, const ReportLink &link,
         pdf->setToolTip(QStringLiteral("Сохранить в PDF"));
         QObject::connect(pdf, &QAction::triggered, m_dialog.get(), [this] { core::guard([&] { savePdf(); }); });
     }
+    // Wide enough for the whole toolbar (the style sheet box and PDF sit at its end) and tall enough
+    // for a page, within the screen the window is on.
+    QSize size = m_dialog->sizeHint().expandedTo(QSize(1100, 760));
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    m_dialog->resize(size);
 }
 
 ReportPreview::~ReportPreview() = default;
