@@ -91,4 +91,11 @@ void requestQuit()
 bool quitRequested() { return g_quitRequested; }
 void resetQuitRequest() { g_quitRequested = false; }
 
+QLocale programLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    return system;
+}
+
 } // namespace core

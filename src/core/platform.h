@@ -3,6 +3,7 @@
 // opening documents through the desktop, and asking the application to end.
 // Stored names may use backslashes ("ORVEL\plenarix"); they become '/' here and only here.
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -37,5 +38,9 @@ bool shellOpen(const QString &target, const QString &parameters, int showCommand
 void requestQuit();
 bool quitRequested();
 void resetQuitRequest();
+
+// The locale the program formats dates and numbers in: the system's, unless the system has none
+// set ("C" or "POSIX"), where Russian formats stand in, as for the program's own texts.
+QLocale programLocale(const QLocale &system);
 
 } // namespace core

@@ -166,6 +166,27 @@ private slots:
         setDateTimeSource({});
     }
 
+    // Without a locale set, dates and numbers take Russian formats; a locale the user set is kept.
+    void programLocale_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("ru_RU");
+        QTest::newRow("POSIX") << QStringLiteral("POSIX") << QStringLiteral("ru_RU");
+        QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("de_DE");
+        QTest::newRow("English") << QStringLiteral("en_US") << QStringLiteral("en_US");
+        QTest::newRow("Russian") << QStringLiteral("ru_RU") << QStringLiteral("ru_RU");
+    }
+    void programLocale()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, expected);
+        const QLocale locale = core::programLocale(QLocale(system));
+        QCOMPARE(locale.name(), expected);
+        if (expected == QStringLiteral("ru_RU"))
+            QCOMPARE(locale.toString(QDate(2026, 12, 12), QLocale::ShortFormat), QStringLiteral("12.12.2026"));
+    }
+
     void dataDirSetting()
     {
         testutil::Sandbox box;

@@ -1,10 +1,14 @@
 #include "ui/shell/application.h"
 
 #include "core/errors.h"
+#include "core/platform.h"
 
 namespace ui {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) { }
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    QLocale::setDefault(core::programLocale(QLocale::system()));
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
