@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/utils.h"
+#include "data/db/driver.h"
 #include "data/duration.h"
 #include "data/user_func_action.h"
 
@@ -112,7 +113,14 @@ void TDM::OpenDatabase(const QString &path)
             m_host.decodeTemplate(templateFile, FDatabaseFile, kTemplateKey);
         }
     }
-    Conn.open(FDatabaseFile);
+    try {
+        Conn.open(FDatabaseFile);
+    } catch (const db::DatabaseInUse &e) {
+        // Nothing can be done here while another program holds the file: say so and end.
+        core::ShowError(e.message());
+        core::requestQuit();
+        return;
+    }
     FNewFieldDef = false;
     LockTypeRows(true);
 }

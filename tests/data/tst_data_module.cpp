@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "data/data_module.h"
+#include "data/db/connection.h"
 #include "testutil/recording_host.h"
 #include "testutil/testutil.h"
 
@@ -49,6 +50,28 @@ private slots:
         QCOMPARE(box.dialogs().requests().size(), 1);
         QCOMPARE(box.dialogs().requests()[0].caption, core::kApplicationTitle);
         QCOMPARE(box.dialogs().requests()[0].text, QStringLiteral("База данных не найдена. Создать пустую?"));
+    }
+
+    // A database another program holds: the user is told so with the file's path, the program is
+    // asked to end, and the file stays as it was.
+    void databaseHeldElsewhereEndsTheProgram()
+    {
+        testutil::Sandbox box;
+        const QString path = box.commonData() + QStringLiteral("/held/zep.dat");
+        makeEmptyDb(path);
+        data::db::Connection other;
+        other.open(path);
+        const QByteArray before = testutil::readFile(path);
+        testutil::RecordingHost host;
+        TDM dm(host);
+        dm.OpenDatabase(path);
+        QVERIFY(!dm.Conn.isOpen());
+        QVERIFY(core::quitRequested());
+        QCOMPARE(box.dialogs().requests().size(), 1);
+        QCOMPARE(box.dialogs().requests()[0].text,
+                 QStringLiteral("База данных уже открыта другой программой.\r") + path);
+        QCOMPARE(testutil::readFile(path), before);
+        other.execute(QStringLiteral("insert into t values (1)")); // the holder goes on working
     }
 
     void dataDirWithAndWithoutSeparator_data()

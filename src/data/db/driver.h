@@ -12,6 +12,7 @@
 // Calls other than open(), close(), isOpen() and the text functions need an open driver; the
 // caller (Connection) checks that first. Not thread-safe: one thread uses a driver.
 
+#include "core/errors.h"
 #include "data/db/field.h"
 
 #include <QString>
@@ -23,6 +24,15 @@ namespace data::db {
 
 class Cursor;
 
+// The database is held by another program (a second instance of ours among them): the one
+// refusal of open() a caller may want to tell apart, to say so and end instead of going on.
+class DatabaseInUse : public core::Error {
+public:
+    explicit DatabaseInUse(const QString &target)
+        : core::Error(QStringLiteral("База данных уже открыта другой программой.\r%1").arg(target))
+    { }
+};
+
 class Driver {
 public:
     virtual ~Driver();
@@ -33,7 +43,7 @@ public:
     virtual QString name() const = 0;
 
     // Opens the database named by target (a file for an embedded engine) for this process alone
-    // where the engine allows; a database another process holds fails with a clear error and is
+    // where the engine allows; a database another process holds fails with DatabaseInUse and is
     // not changed. Closes a database that is open first.
     virtual void open(const QString &target) = 0;
     virtual void close() = 0;

@@ -191,6 +191,10 @@ void SqliteDriver::open(const QString &path)
         sqlite3_close(db);
         throw core::Error(message);
     };
+    auto failInUse = [&] {
+        sqlite3_close(db);
+        throw DatabaseInUse(path);
+    };
     if (rc != SQLITE_OK)
         fail(QStringLiteral("Не удалось открыть базу данных \"%1\": %2")
                  .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
@@ -204,14 +208,14 @@ void SqliteDriver::open(const QString &path)
     if ((check & 0xff) == SQLITE_NOTADB || (check & 0xff) == SQLITE_CORRUPT)
         fail(QStringLiteral("Файл \"%1\" не является базой данных или повреждён.").arg(path));
     if ((check & 0xff) == SQLITE_BUSY || (check & 0xff) == SQLITE_LOCKED)
-        fail(QStringLiteral("База данных \"%1\" уже открыта другой программой.").arg(path));
+        failInUse();
     if (check != SQLITE_OK)
         fail(QStringLiteral("Не удалось открыть базу данных \"%1\": %2")
                  .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     // Take the write lock now and keep it: a second instance fails from here on.
     check = exec("BEGIN EXCLUSIVE");
     if ((check & 0xff) == SQLITE_BUSY || (check & 0xff) == SQLITE_LOCKED)
-        fail(QStringLiteral("База данных \"%1\" уже открыта другой программой.").arg(path));
+        failInUse();
     exec("COMMIT");
     if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK || exec("PRAGMA synchronous=FULL") != SQLITE_OK)
         fail(QStringLiteral("Не удалось открыть базу данных \"%1\": %2")
