@@ -9,6 +9,7 @@
 #include "data/user_func_action.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace data {
@@ -110,7 +111,14 @@ void TDM::OpenDatabase(const QString &path)
             }
             if (!QFileInfo::exists(templateFile))
                 throw core::Error(QStringLiteral("File \"%1\" not found").arg(templateFile));
-            m_host.decodeTemplate(templateFile, FDatabaseFile, kTemplateKey);
+            try {
+                m_host.decodeTemplate(templateFile, FDatabaseFile, kTemplateKey);
+            } catch (...) {
+                // A half-written database would fail every later start; without it the next start
+                // asks again.
+                QFile::remove(FDatabaseFile);
+                throw;
+            }
         }
     }
     try {

@@ -110,6 +110,35 @@ private slots:
         QVERIFY(!core::quitRequested());
     }
 
+    // A template that fails half-way leaves no partial database: the next start asks again.
+    void failedDecodingLeavesNoFile()
+    {
+        struct FailingHost : testutil::RecordingHost {
+            void decodeTemplate(const QString &, const QString &target, const QString &) override
+            {
+                QFile partial(target);
+                QVERIFY(partial.open(QIODevice::WriteOnly));
+                partial.write("SQLite format 3");
+                partial.close();
+                throw core::Error(QStringLiteral("Invalid compressed Data detected."));
+            }
+        };
+        testutil::Sandbox box;
+        makeEmptyDb(box.programFolder() + QStringLiteral("zep.dat"));
+        const QString target = box.commonData() + QStringLiteral("/ORVEL/plenarix/zep.dat");
+        box.dialogs().queueYesNo(true);
+        FailingHost host;
+        TDM dm(host);
+        QVERIFY_THROWS_EXCEPTION(core::Error, dm.OpenDatabase(QString()));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(!dm.Conn.isOpen());
+
+        box.dialogs().queueYesNo(false);
+        dm.OpenDatabase(QString());
+        QCOMPARE(box.dialogs().requests().size(), 2);
+        QCOMPARE(box.dialogs().requests()[1].text, QStringLiteral("База данных не найдена. Создать пустую?"));
+    }
+
     void missingTemplateFails()
     {
         testutil::Sandbox box;

@@ -11,7 +11,7 @@
 
 namespace testutil {
 
-class RecordingHost final : public data::DataModuleHost {
+class RecordingHost : public data::DataModuleHost {
 public:
     QStringList calls;
     // The code of the last script run.
